@@ -1,0 +1,3 @@
+# app sources of the program.
+set(VELMORIN_APP_SOURCES
+)

@@ -1,0 +1,3 @@
+# scene sources of the program.
+set(VELMORIN_SCENE_SOURCES
+)

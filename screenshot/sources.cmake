@@ -1,0 +1,3 @@
+# screenshot sources of the program.
+set(VELMORIN_SCREENSHOT_SOURCES
+)
