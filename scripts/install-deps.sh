@@ -1,18 +1,12 @@
 #!/bin/sh
-# Installs every Debian package the build, the program and the tests need.
-# Idempotent: packages already present are skipped, so repeated runs are quick.
+# Installs every Debian package listed in scripts/packages/*.txt (one list per area:
+# build, program, tests, ...). Idempotent: packages already present are skipped.
 set -eu
+cd "$(dirname "$0")"
 
-PACKAGES="cmake g++ make pkg-config
-  libsdl2-dev libepoxy-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-  libx11-dev libxext-dev libxfixes-dev
-  libgl1-mesa-dri libglx-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-utils x11-xserver-utils openbox wmctrl
-  python3 python3-pil"
-
+packages=$(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t\n' ' ')
 missing=""
-for p in $PACKAGES; do
+for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi

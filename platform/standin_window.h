@@ -1,0 +1,37 @@
+// What the Direct3D 8 half of the stand-in needs from its user32 half (SDL2).
+// Implemented by the user32 half; used only inside platform/.
+//
+// Every window made by CreateWindowExA is an SDL window created with
+// SDL_WINDOW_OPENGL after these GL attributes are set: a 2.1 compatibility context,
+// double buffering, 8 bits each of red, green, blue and alpha, a 24-bit depth and an
+// 8-bit stencil buffer, no multisampling (the device makes any multisampled or
+// differently formatted target itself). The device creates its GL context on it.
+#pragma once
+
+#include "platform/win_types.h"
+
+struct SDL_Window;
+
+// The SDL window behind a live HWND; null for anything else.
+SDL_Window* StandInSdlWindow(HWND hwnd);
+
+// True when SDL video runs on a real display, or on a driver the user chose with
+// SDL_VIDEODRIVER (offscreen for headless tests). False when SDL had to fall back
+// by itself because there is no display: Direct3DCreate8 then fails.
+bool StandInVideoReady();
+
+// The desktop as the display shows it now.
+struct StandInDesktop {
+  int width;
+  int height;
+  int refreshHz;     // 0 when the display reports none
+  int bitsPerPixel;  // 16, 24 or 32
+};
+bool StandInGetDesktop(StandInDesktop* desktop);
+
+// A full-screen device takes the whole screen with its window: borderless at the
+// screen's origin and size (with or without a window manager), and from then on the
+// window reports the device's mode size as its client area in GetClientRect and
+// WM_SIZE, as a real mode switch would. Leaving restores the window as it was.
+void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight);
+void StandInLeaveDeviceFullscreen(HWND hwnd);
