@@ -1,0 +1,173 @@
+/* Preloaded into the program under measurement (LD_PRELOAD): it times every present
+ * and the window's creation and destruction, and plays a key script, without changing
+ * a line of the program. Keys go in as SDL keyboard events, so they take the program's
+ * own path from PeekMessageA through WindowProc; only the X server is skipped, which
+ * keeps the script exact to the frame.
+ *
+ * VELMORIN_BENCH_LOG     file that receives one line per event, written when the
+ *                        script's last step has run and again at exit:
+ *                        "present|create|destroy|context <monotonic ns> <window id>"
+ * VELMORIN_BENCH_SCRIPT  steps "<present count>:<down|up>:<ESC|F4|F12|P>" separated
+ *                        by commas, in present order; a step runs right after that
+ *                        many presents have returned. */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+enum { kMaxRecords = 1 << 20, kMaxSteps = 256 };
+
+typedef struct {
+  char kind;
+  uint32_t window;
+  int64_t ns;
+} Record;
+
+typedef struct {
+  long presents;
+  int down;
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+} Step;
+
+static Record* records;
+static long recordCount;
+static long presentCount;
+static Step steps[kMaxSteps];
+static int stepCount;
+static int nextStep;
+
+static int64_t NowNs(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+static void Record_(char kind, SDL_Window* window) {
+  if (!records || recordCount >= kMaxRecords) return;
+  records[recordCount].kind = kind;
+  records[recordCount].window = window ? SDL_GetWindowID(window) : 0;
+  records[recordCount].ns = NowNs();
+  ++recordCount;
+}
+
+static const char* KindName(char kind) {
+  switch (kind) {
+    case 'p': return "present";
+    case 'c': return "create";
+    case 'd': return "destroy";
+    default: return "context";
+  }
+}
+
+static void WriteLog(void) {
+  const char* path = getenv("VELMORIN_BENCH_LOG");
+  if (!path || !records) return;
+  FILE* file = fopen(path, "w");
+  if (!file) return;
+  for (long i = 0; i < recordCount; ++i) {
+    fprintf(file, "%s %lld %u\n", KindName(records[i].kind), (long long)records[i].ns,
+            records[i].window);
+  }
+  fclose(file);
+}
+
+static int ParseKey(const char* name, Step* step) {
+  static const struct {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+  } keys[] = {{"ESC", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+              {"F4", SDL_SCANCODE_F4, SDLK_F4},
+              {"F12", SDL_SCANCODE_F12, SDLK_F12},
+              {"P", SDL_SCANCODE_P, SDLK_p}};
+  for (size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i) {
+    if (!strcmp(name, keys[i].name)) {
+      step->scancode = keys[i].scancode;
+      step->keycode = keys[i].keycode;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+static void ParseScript(void) {
+  const char* script = getenv("VELMORIN_BENCH_SCRIPT");
+  if (!script) return;
+  char copy[4096];
+  snprintf(copy, sizeof copy, "%s", script);
+  char* save = NULL;
+  for (char* item = strtok_r(copy, ",", &save); item && stepCount < kMaxSteps;
+       item = strtok_r(NULL, ",", &save)) {
+    char action[8], key[8];
+    Step step;
+    if (sscanf(item, "%ld:%7[a-z]:%7[A-Z0-9]", &step.presents, action, key) != 3) continue;
+    step.down = !strcmp(action, "down");
+    if (ParseKey(key, &step)) steps[stepCount++] = step;
+  }
+}
+
+__attribute__((constructor)) static void Start(void) {
+  records = malloc(sizeof(Record) * kMaxRecords);
+  ParseScript();
+}
+
+__attribute__((destructor)) static void Finish(void) { WriteLog(); }
+
+static void PushKey(const Step* step, SDL_Window* window) {
+  SDL_Event event;
+  memset(&event, 0, sizeof event);
+  event.type = step->down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.timestamp = SDL_GetTicks();
+  event.key.windowID = SDL_GetWindowID(window);
+  event.key.state = step->down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = step->scancode;
+  event.key.keysym.sym = step->keycode;
+  SDL_PushEvent(&event);
+}
+
+static void RunDueSteps(SDL_Window* window) {
+  while (nextStep < stepCount && steps[nextStep].presents <= presentCount) {
+    PushKey(&steps[nextStep], window);
+    if (++nextStep == stepCount) WriteLog();
+  }
+}
+
+void SDL_GL_SwapWindow(SDL_Window* window) {
+  static void (*real)(SDL_Window*);
+  if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+  real(window);
+  Record_('p', window);
+  ++presentCount;
+  RunDueSteps(window);
+}
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+  static SDL_Window* (*real)(const char*, int, int, int, int, Uint32);
+  if (!real) {
+    real = (SDL_Window * (*)(const char*, int, int, int, int, Uint32))
+        dlsym(RTLD_NEXT, "SDL_CreateWindow");
+  }
+  SDL_Window* window = real(title, x, y, w, h, flags);
+  Record_('c', window);
+  return window;
+}
+
+void SDL_DestroyWindow(SDL_Window* window) {
+  static void (*real)(SDL_Window*);
+  if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_DestroyWindow");
+  Record_('d', window);
+  real(window);
+}
+
+SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
+  static SDL_GLContext (*real)(SDL_Window*);
+  if (!real) real = (SDL_GLContext(*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
+  SDL_GLContext context = real(window);
+  Record_('x', window);
+  return context;
+}

@@ -1,0 +1,23 @@
+// Plain JPEG decoding and a box-filtered mip chain: the raw work the program's texture
+// loader does, written as directly as we can, to measure it against.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // rows top first, 3 bytes per pixel
+};
+
+struct MipChain {
+  std::vector<RgbImage> levels;  // full size first, down to 1 x 1
+};
+
+// libjpeg-turbo straight to RGB; false on any decoding error.
+bool DecodeJpegFile(const char* path, RgbImage* image);
+
+// Each level halves the one above (rounding down, never below 1) by averaging
+// 2 x 2 blocks; an odd last row or column is dropped.
+MipChain BuildBoxMipChain(RgbImage top);

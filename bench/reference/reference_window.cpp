@@ -1,0 +1,98 @@
+// The F4 reference: destroying and creating a plain SDL window with a GL context,
+// up to its first presented (cleared) frame, in both directions of a mode switch:
+// a decorated window of the given size at 20, 30 and a borderless one covering the
+// screen.
+//
+//   reference_window [--width W] [--height H] [--cycles N]
+//
+// Prints "to_fullscreen_ms M to_windowed_ms M" (medians over the cycles).
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Shown {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+};
+
+void SetWindowAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+bool Show(int x, int y, int width, int height, Uint32 flags, Shown* shown) {
+  shown->window = SDL_CreateWindow("reference", x, y, width, height, SDL_WINDOW_OPENGL | flags);
+  if (!shown->window) return false;
+  shown->context = SDL_GL_CreateContext(shown->window);
+  if (!shown->context) return false;
+  SDL_GL_SetSwapInterval(0);
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SDL_GL_SwapWindow(shown->window);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  return true;
+}
+
+void Hide(Shown* shown) {
+  if (shown->context) SDL_GL_DeleteContext(shown->context), shown->context = nullptr;
+  if (shown->window) SDL_DestroyWindow(shown->window), shown->window = nullptr;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 800, height = 600, cycles = 10;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--width")) width = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--height")) height = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--cycles")) cycles = std::atoi(argv[i + 1]);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SetWindowAttributes();
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
+
+  Shown shown;
+  if (!Show(20, 30, width, height, SDL_WINDOW_RESIZABLE, &shown)) return 1;
+  std::vector<double> toFullscreen, toWindowed;
+  for (int cycle = 0; cycle < cycles; ++cycle) {
+    Clock::time_point start = Clock::now();
+    Hide(&shown);
+    if (!Show(0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS, &shown)) return 1;
+    toFullscreen.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    start = Clock::now();
+    Hide(&shown);
+    if (!Show(20, 30, width, height, SDL_WINDOW_RESIZABLE, &shown)) return 1;
+    toWindowed.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  Hide(&shown);
+  SDL_Quit();
+  std::printf("to_fullscreen_ms %.3f to_windowed_ms %.3f\n", Median(toFullscreen),
+              Median(toWindowed));
+  return 0;
+}
