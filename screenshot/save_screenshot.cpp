@@ -30,7 +30,12 @@ BmpBytes ReadFrontBufferAsBmp(IDirect3DDevice8* device, IDirect3DSurface8* surfa
   D3DSURFACE_DESC desc = {};
   surface->GetDesc(&desc);
   D3DLOCKED_RECT locked = {};
-  if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return {};
+  const HRESULT lock = surface->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+  if (lock != D3D_OK) {
+    // Only D3D_OK is trusted, but a lock that succeeded otherwise is still undone.
+    if (SUCCEEDED(lock)) surface->UnlockRect();
+    return {};
+  }
   BmpBytes bmp;
   BmpLayout layout;
   if (locked.pBits && PlanBmp24(desc.Width, desc.Height, &layout)) {
@@ -41,16 +46,16 @@ BmpBytes ReadFrontBufferAsBmp(IDirect3DDevice8* device, IDirect3DSurface8* surfa
 }
 
 BmpBytes CaptureDisplayAsBmp(IDirect3DDevice8* device) {
-  // The result is not examined: a failed call leaves a zero mode, which the
-  // surface creation refuses.
+  // The result is not examined: a failed call leaves a zero mode, and a
+  // capture of no pixels is never written.
   D3DDISPLAYMODE mode = {};
   device->GetDisplayMode(&mode);
   IDirect3DSurface8* surface = nullptr;
-  if (device->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &surface) != D3D_OK) {
-    return {};
-  }
-  if (!surface) return {};
-  BmpBytes bmp = ReadFrontBufferAsBmp(device, surface);
+  const HRESULT created =
+      device->CreateImageSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, &surface);
+  BmpBytes bmp;
+  // Anything but D3D_OK ends the call, releasing a surface that came back anyway.
+  if (created == D3D_OK && surface) bmp = ReadFrontBufferAsBmp(device, surface);
   if (surface) { surface->Release(); surface = nullptr; }
   return bmp;
 }

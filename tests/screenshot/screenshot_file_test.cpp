@@ -1,9 +1,10 @@
 #include "screenshot/screenshot_file.h"
 
+#include "tests/screenshot/scratch_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,26 +46,15 @@ std::vector<std::string> Entries() {
 // Each test runs in a fresh empty working directory of its own.
 class ScreenshotFile : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmorin-screenshot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_), 0);
-    const std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  void SetUp() override { scratch_.Enter(); }
+  void TearDown() override { scratch_.Leave(); }
 
   static int Save(const std::string& bytes) {
     return SaveToFirstFreeScreenshotName(reinterpret_cast<const uint8_t*>(bytes.data()),
                                          bytes.size());
   }
 
-  std::string dir_;
-  char previous_[4096];
+  ScratchDirectory scratch_;
 };
 
 TEST_F(ScreenshotFile, CapturesTakeTheNextNumberAndRefillAGap) {
@@ -114,7 +104,7 @@ TEST_F(ScreenshotFile, AFullSeriesWritesNothing) {
 
 TEST_F(ScreenshotFile, ACreationErrorOtherThanATakenNameEndsTheCall) {
   // Creating anything in a removed working directory fails with ENOENT.
-  ASSERT_EQ(rmdir(dir_.c_str()), 0);
+  ASSERT_EQ(rmdir(scratch_.path().c_str()), 0);
   FILE* file = nullptr;
   EXPECT_EQ(CreateNewFile("screen000.bmp", &file), CreateOutcome::kFailed);
   EXPECT_EQ(file, nullptr);
