@@ -1,0 +1,588 @@
+#!/usr/bin/python3
+"""Runs the program and its references side by side on a private Xvfb and prints
+one table of ratios. See bench/README.md for what each row measures and how.
+
+Every comparison alternates its runs (A B A B ...) so that drift on a shared machine
+hits both sides alike; each row gives the medians, the spread (half the range as a
+percentage of the median) and the median of the per-pair ratios.
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+XVFB_SIZE = (2000, 1200)  # room for a 1920 x 1080 client at (20, 30)
+WARMUP_FRAMES = 60
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+# ---------------------------------------------------------------------------
+# Display
+
+class Xvfb:
+    def __init__(self):
+        self.number = self._free_display()
+        self.process = subprocess.Popen(
+            ["Xvfb", ":%d" % self.number, "-screen", "0", "%dx%dx24" % XVFB_SIZE,
+             "-noreset", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.display = ":%d" % self.number
+        deadline = time.monotonic() + 15
+        while subprocess.call(["xdpyinfo", "-display", self.display],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) != 0:
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.05)
+
+    @staticmethod
+    def _free_display():
+        n = 90
+        while os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+            n += 1
+        return n
+
+    def refresh_rate(self):
+        out = subprocess.run(["xrandr", "-display", self.display], capture_output=True,
+                             text=True).stdout
+        match = re.search(r"\s([\d.]+)\*", out)
+        return float(match.group(1)) if match else 0.0
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+# ---------------------------------------------------------------------------
+# Running one traced process
+
+class Run:
+    """One finished process: its present times (ns, monotonic), window events,
+    peak resident set, exit status and standard output."""
+
+    def __init__(self, spawn_ns, records, rc, maxrss_kb, stdout):
+        self.spawn_ns = spawn_ns
+        self.records = records
+        self.rc = rc
+        self.maxrss_kb = maxrss_kb
+        self.stdout = stdout
+
+    def presents(self):
+        return [ns for kind, ns, _ in self.records if kind == "present"]
+
+    def first_present_ms(self):
+        presents = self.presents()
+        return (presents[0] - self.spawn_ns) / 1e6 if presents else None
+
+    def fps(self, first, last):
+        """Frames per second over presents first..last (indices into the presents)."""
+        presents = self.presents()[first:last + 1]
+        if len(presents) < 2:
+            return None
+        return (len(presents) - 1) / ((presents[-1] - presents[0]) / 1e9)
+
+    def intervals_ms(self, first, last):
+        presents = self.presents()
+        return [(presents[i] - presents[i - 1]) / 1e6
+                for i in range(max(first, 1), min(last + 1, len(presents)))]
+
+
+class Bench:
+    def __init__(self, args, xvfb):
+        self.args = args
+        self.xvfb = xvfb
+        self.build = os.path.abspath(args.build)
+        self.repo = os.path.abspath(args.repo)
+        self.program = os.path.join(self.build, "velmorin")
+        self.shim = os.path.join(self.build, "bench", "velmorin_frame_shim.so")
+        self.tools = os.path.join(self.build, "bench")
+        self.scratch = tempfile.mkdtemp(prefix="velmorin-bench-")
+        self.texture = os.path.join(self.repo, "data", "textura.jpg")
+        self.rows = []
+
+    def cleanup(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.xvfb.display
+        env.pop("SDL_VIDEODRIVER", None)
+        env.update(extra or {})
+        return env
+
+    def run(self, command, cwd, script="", timeout=120, extra_env=None, traced=True):
+        log_path = os.path.join(self.scratch, "present.log")
+        out_path = os.path.join(self.scratch, "stdout.txt")
+        if os.path.exists(log_path):
+            os.remove(log_path)
+        env = self.env(extra_env)
+        if traced:
+            env["LD_PRELOAD"] = self.shim
+            env["VELMORIN_BENCH_LOG"] = log_path
+            env["VELMORIN_BENCH_SCRIPT"] = script
+        with open(out_path, "w") as out:
+            spawn_ns = time.monotonic_ns()
+            process = subprocess.Popen(command, cwd=cwd, env=env, stdout=out,
+                                       stderr=subprocess.DEVNULL)
+        rusage, status = self._wait(process, timeout)
+        records = []
+        if traced and os.path.exists(log_path):
+            with open(log_path) as f:
+                for line in f:
+                    kind, ns, window = line.split()
+                    records.append((kind, int(ns), int(window)))
+        with open(out_path) as f:
+            stdout = f.read()
+        return Run(spawn_ns, records, status, rusage.ru_maxrss if rusage else 0, stdout)
+
+    @staticmethod
+    def _wait(process, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, rusage = os.wait4(process.pid, os.WNOHANG)
+            if pid:
+                process.returncode = os.waitstatus_to_exitcode(status)
+                return rusage, process.returncode
+            if time.monotonic() > deadline:
+                log("  timed out: stopping %s" % process.args[0])
+                process.send_signal(signal.SIGTERM)
+                deadline = time.monotonic() + 5
+                timeout = None
+            if timeout is None and time.monotonic() > deadline:
+                process.kill()
+            time.sleep(0.005)
+
+    # -- working directories ------------------------------------------------
+
+    def program_dir(self, name, width, height, fullscreen=False, vsync=False):
+        """A working directory with our own init.txt and the program's texture."""
+        directory = os.path.join(self.scratch, name)
+        os.makedirs(os.path.join(directory, "data"), exist_ok=True)
+        shutil.copy(self.texture, os.path.join(directory, "data", "textura.jpg"))
+        with open(os.path.join(directory, "data", "init.txt"), "w") as f:
+            f.write("width = %d\nheight = %d\ncolorbit = 32\nfullscreen = %s\n"
+                    "language = 0\nsynchronization = %s\nmultisample = 0\n"
+                    % (width, height, "y" if fullscreen else "n", "y" if vsync else "n"))
+        return directory
+
+    def run_program(self, directory, script, timeout=120, extra_env=None, command=None):
+        return self.run(command or [self.program], directory, script, timeout, extra_env)
+
+    def run_reference(self, width, height, frames, wireframe=False):
+        command = [os.path.join(self.tools, "reference_cube"), "--width", str(width),
+                   "--height", str(height), "--frames", str(frames), "--texture", self.texture]
+        if wireframe:
+            command.append("--wireframe")
+        return self.run(command, self.scratch)
+
+    def add(self, name, ours, theirs, unit, ratio, target, note=""):
+        self.rows.append((name, ours, theirs, unit, ratio, target, note))
+        log("  %s: %s | %s %s | ratio %s %s" % (name, ours, theirs, unit, ratio, note))
+
+    # -- measurements --------------------------------------------------------
+
+    def frames_for(self, width):
+        return self.args.frames if width <= 1024 else self.args.frames // 2
+
+    def frame_rate(self, width, height, wireframe=False):
+        frames = self.frames_for(width)
+        directory = self.program_dir("fps", width, height)
+        script = "%d:down:ESC" % frames
+        if wireframe:
+            script = "1:down:P," + script
+        ours, theirs, ratios, ours_rss, theirs_rss = [], [], [], [], []
+        for _ in range(self.args.pairs):
+            a = self.run_program(directory, script)
+            b = self.run_reference(width, height, frames, wireframe)
+            fa, fb = a.fps(WARMUP_FRAMES, frames - 1), b.fps(WARMUP_FRAMES, frames - 1)
+            if fa is None or fb is None:
+                log("  no frames (program rc %s, reference rc %s)" % (a.rc, b.rc))
+                continue
+            ours.append(fa)
+            theirs.append(fb)
+            ratios.append(fa / fb)
+            ours_rss.append(a.maxrss_kb / 1024)
+            theirs_rss.append(b.maxrss_kb / 1024)
+        label = "%s %dx%d" % ("wireframe (P held)" if wireframe else "frame rate", width, height)
+        self.add(label + " vs raw OpenGL", summary(ours), summary(theirs), "frames/s",
+                 ratio_text(ratios), ">= 0.95" if not wireframe else "",
+                 verdict(ratios, lambda r: r >= 0.95) if not wireframe else "")
+        if not wireframe:
+            self.add("peak memory %dx%d vs raw OpenGL" % (width, height), summary(ours_rss),
+                     summary(theirs_rss), "MiB", ratio_text(pair_ratios(ours_rss, theirs_rss)),
+                     "<= 1.2", verdict(pair_ratios(ours_rss, theirs_rss), lambda r: r <= 1.2))
+
+    def vkcube(self, width, height):
+        frames = self.frames_for(width)
+        directory = self.program_dir("vk", width, height)
+        ours, theirs, ratios = [], [], []
+        small = WARMUP_FRAMES
+        for _ in range(max(3, self.args.pairs // 2 + 1)):
+            a = self.run_program(directory, "%d:down:ESC" % frames)
+            times = []
+            for count in (small, frames):
+                start = time.monotonic()
+                run = self.run(["vkcube", "--c", str(count), "--width", str(width), "--height",
+                                str(height), "--present_mode", "0", "--suppress_popups"],
+                               self.scratch, traced=False)
+                times.append(time.monotonic() - start)
+            fa = a.fps(WARMUP_FRAMES, frames - 1)
+            if fa is None or run.rc != 0:
+                log("  vkcube rc %s" % run.rc)
+                continue
+            fb = (frames - small) / (times[1] - times[0])
+            ours.append(fa)
+            theirs.append(fb)
+            ratios.append(fa / fb)
+        self.add("frame rate %dx%d vs vkcube" % (width, height), summary(ours), summary(theirs),
+                 "frames/s", ratio_text(ratios), "", "(lavapipe; for scale only)")
+
+    def fullscreen_vsync(self):
+        width, height = 800, 600
+        directory = self.program_dir("vsync", width, height, fullscreen=True, vsync=True)
+        frames = 240
+        rates = []
+        for _ in range(2):
+            run = self.run_program(directory, "%d:down:ESC" % frames)
+            rate = run.fps(WARMUP_FRAMES, frames - 1)
+            if rate is not None:
+                rates.append(rate)
+        refresh = self.xvfb.refresh_rate()
+        shown = refresh if refresh > 0 else 60.0
+        self.add("full screen 800x600, vsync on", summary(rates),
+                 "%.1f" % refresh, "frames/s | Hz",
+                 ratio_text([r / shown for r in rates]), "= refresh rate",
+                 "(Xvfb reports %.2f Hz; ratio against %.0f)" % (refresh, shown))
+
+    def startup(self):
+        width, height = 800, 600
+        directory = self.program_dir("startup", width, height)
+        ours, theirs, ratios = [], [], []
+        for _ in range(self.args.pairs):
+            a = self.run_program(directory, "3:down:ESC")
+            b = self.run_reference(width, height, 3)
+            ta, tb = a.first_present_ms(), b.first_present_ms()
+            if ta is None or tb is None:
+                continue
+            ours.append(ta)
+            theirs.append(tb)
+            ratios.append(ta / tb)
+        self.add("start-up to first frame", summary(ours), summary(theirs), "ms",
+                 ratio_text(ratios), "<= 1.2", verdict(ratios, lambda r: r <= 1.2),
+                 "(reference includes its texture decode, mips and upload)")
+
+    def rebuild(self):
+        width, height = 800, 600
+        directory = self.program_dir("f4", width, height)
+        switches, spacing = 6, 120
+        steps = []
+        for i in range(switches):
+            at = spacing * (i + 1)
+            steps += ["%d:down:F4" % at, "%d:up:F4" % (at + 2)]
+        steps.append("%d:down:ESC" % (spacing * (switches + 1)))
+        script = ",".join(steps)
+        directions = {"to_fullscreen": ([], [], []), "to_windowed": ([], [], [])}
+        phases = []
+        for _ in range(max(3, self.args.pairs // 2 + 1)):
+            a = self.run_program(directory, script, timeout=180)
+            b = self.run([os.path.join(self.tools, "reference_window"), "--width", str(width),
+                          "--height", str(height), "--cycles", "6"], self.scratch, traced=False)
+            gaps = window_switch_gaps(a.records)
+            phases += [p for _, p in gaps]
+            match = re.search(r"to_fullscreen_ms ([\d.]+) to_windowed_ms ([\d.]+)", b.stdout)
+            if not match or not gaps:
+                log("  no switch seen (program rc %s)" % a.rc)
+                continue
+            reference = {"to_fullscreen": float(match.group(1)),
+                         "to_windowed": float(match.group(2))}
+            for index, (gap, _) in enumerate(gaps):
+                name = "to_fullscreen" if index % 2 == 0 else "to_windowed"
+                ours, theirs, ratios = directions[name]
+                ours.append(gap)
+                theirs.append(reference[name])
+                ratios.append(gap / reference[name])
+        for name, (ours, theirs, ratios) in directions.items():
+            self.add("F4 rebuild, %s" % name.replace("_", " "), summary(ours), summary(theirs),
+                     "ms", ratio_text(ratios), "<= 1.2", verdict(ratios, lambda r: r <= 1.2))
+        if phases:
+            keys = ["teardown", "destroy_to_create", "create_to_context", "context_to_present"]
+            self.rebuild_phases = {k: statistics.median([p[k] for p in phases]) for k in keys}
+            log("  rebuild phases (median ms): %s" % self.rebuild_phases)
+
+    def capture(self):
+        width, height = 800, 600
+        directory = self.program_dir("f12", width, height)
+        start, held = 100, 30
+        script = "%d:down:F12,%d:up:F12,%d:down:ESC" % (start, start + held, start + held + 60)
+        added, raw, ratios, fps_plain, fps_held = [], [], [], [], []
+        for _ in range(self.args.pairs):
+            for name in os.listdir(directory):
+                if name.endswith(".bmp"):
+                    os.remove(os.path.join(directory, name))
+            a = self.run_program(directory, script)
+            captures = len([n for n in os.listdir(directory) if n.endswith(".bmp")])
+            b = self.run([os.path.join(self.tools, "reference_capture"), "--repeats", "10",
+                          "--dir", self.scratch], self.scratch, traced=False)
+            plain = a.intervals_ms(WARMUP_FRAMES // 2, start)
+            during = a.intervals_ms(start + 2, start + held)
+            match = re.search(r"total_ms ([\d.]+)", b.stdout)
+            if not plain or not during or not match or captures == 0:
+                log("  no capture seen (program rc %s, %d files)" % (a.rc, captures))
+                continue
+            cost = statistics.median(during) - statistics.median(plain)
+            added.append(cost)
+            raw.append(float(match.group(1)))
+            ratios.append(cost / raw[-1])
+            fps_plain.append(1000 / statistics.median(plain))
+            fps_held.append(1000 / statistics.median(during))
+        self.add("F12 held vs not: frame rate", summary(fps_held), summary(fps_plain),
+                 "frames/s", ratio_text(pair_ratios(fps_held, fps_plain)), "")
+        self.add("F12 time added per frame vs XGetImage + fwrite", summary(added), summary(raw),
+                 "ms", ratio_text(ratios), "<= 1.5", verdict(ratios, lambda r: r <= 1.5),
+                 "(%dx%d desktop)" % XVFB_SIZE)
+
+    def texture_load(self):
+        big = os.path.join(self.scratch, "big1024.jpg")
+        tiny = os.path.join(self.scratch, "tiny.jpg")
+        make_test_jpegs(big, tiny)
+        loader = os.path.join(self.tools, "texture", "texture_bench")
+        for label, path in (("textura.jpg", self.texture), ("1024x1024 JPEG", big)):
+            djpeg, plain_decode, mips = [], [], []
+            for _ in range(self.args.pairs):
+                djpeg.append(time_command(["djpeg", "-outfile", "/dev/null", path], 5)
+                             - time_command(["djpeg", "-outfile", "/dev/null", tiny], 5))
+                out = subprocess.run([os.path.join(self.tools, "reference_mips"), path,
+                                      "--repeats", "5"], capture_output=True, text=True).stdout
+                match = re.search(r"decode_ms ([\d.]+) mips_ms ([\d.]+)", out)
+                if match:
+                    plain_decode.append(float(match.group(1)))
+                    mips.append(float(match.group(2)))
+            reference = statistics.median(djpeg) + (statistics.median(mips) if mips else 0)
+            ours = loader_time(loader, path, self.env())
+            self.add("texture load %s vs djpeg + box mips" % label,
+                     "%.2f" % ours if ours else "n/a",
+                     "%.2f (djpeg %.2f, in-process decode %.2f, mips %.2f)" % (
+                         reference, statistics.median(djpeg),
+                         statistics.median(plain_decode) if plain_decode else 0,
+                         statistics.median(mips) if mips else 0),
+                     "ms", "%.2f" % (ours / reference) if ours else "n/a", "<= 1.2",
+                     ("met" if ours / reference <= 1.2 else "NOT met") if ours else "")
+
+    def instructions(self):
+        """Instructions per frame in our own code (program + stand-in, the executable),
+        by the difference of two callgrind runs of different lengths."""
+        if not shutil.which("valgrind"):
+            return
+        short, long_ = 20, 120
+        width, height = 800, 600
+        directory = self.program_dir("callgrind", width, height)
+        results = {}
+        for label, command in (("program", [self.program]),
+                               ("reference", [os.path.join(self.tools, "reference_cube"),
+                                              "--width", str(width), "--height", str(height),
+                                              "--texture", self.texture])):
+            costs = []
+            for frames in (short, long_):
+                out = os.path.join(self.scratch, "callgrind.%s.%d" % (label, frames))
+                full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
+                if label == "reference":
+                    full += ["--frames", str(frames)]
+                run = self.run(full, directory, "%d:down:ESC" % frames, timeout=600,
+                               extra_env={"LP_NUM_THREADS": "0"})
+                if not os.path.exists(out):
+                    log("  callgrind %s rc %s: no profile" % (label, run.rc))
+                    return
+                costs.append(self_cost_by_object(out))
+            per_frame = {}
+            for obj in set(costs[0]) | set(costs[1]):
+                per_frame[obj] = (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
+            results[label] = per_frame
+        self.instruction_profile = results
+        ours = results["program"].get(os.path.basename(self.program), 0)
+        theirs = results["reference"].get("reference_cube", 0)
+        ours_sdl = sum(v for k, v in results["program"].items() if "SDL2" in k)
+        theirs_sdl = sum(v for k, v in results["reference"].items() if "SDL2" in k)
+        self.add("instructions per frame, own executable", "%.0f" % ours, "%.0f" % theirs,
+                 "Ir/frame", "%.1f" % (ours / theirs) if theirs else "n/a", "",
+                 "(callgrind, %d-%d frames, GL driver excluded)" % (short, long_))
+        self.add("instructions per frame, in SDL2", "%.0f" % ours_sdl, "%.0f" % theirs_sdl,
+                 "Ir/frame", "%.1f" % (ours_sdl / theirs_sdl) if theirs_sdl else "n/a", "")
+        for label, per_frame in results.items():
+            top = sorted(per_frame.items(), key=lambda kv: -kv[1])[:8]
+            log("  %s per-frame Ir by object: %s" % (
+                label, ", ".join("%s %.0f" % (k, v) for k, v in top)))
+
+
+# ---------------------------------------------------------------------------
+# Helpers
+
+def summary(values):
+    if not values:
+        return "n/a"
+    median = statistics.median(values)
+    spread = (max(values) - min(values)) / 2 / median * 100 if median else 0
+    return "%.1f ±%.0f%%" % (median, spread) if median >= 10 else "%.2f ±%.0f%%" % (median, spread)
+
+
+def ratio_text(ratios):
+    if not ratios:
+        return "n/a"
+    return "%.2f (%.2f-%.2f)" % (statistics.median(ratios), min(ratios), max(ratios))
+
+
+def pair_ratios(ours, theirs):
+    return [a / b for a, b in zip(ours, theirs) if b]
+
+
+def verdict(ratios, ok):
+    if not ratios:
+        return ""
+    return "met" if ok(statistics.median(ratios)) else "NOT met"
+
+
+def window_switch_gaps(records):
+    """For each change of the presenting window: the time from the old window's last
+    present to the new one's first, and how it splits around the window events."""
+    gaps = []
+    last_present, last_window = None, None
+    pending = {}
+    for kind, ns, window in records:
+        if kind == "present":
+            if last_window is not None and window != last_window and "destroy" in pending:
+                phases = {
+                    "teardown": (pending["destroy"] - last_present) / 1e6,
+                    "destroy_to_create": (pending.get("create", ns) - pending["destroy"]) / 1e6,
+                    "create_to_context": (pending.get("context", ns)
+                                          - pending.get("create", ns)) / 1e6,
+                    "context_to_present": (ns - pending.get("context", ns)) / 1e6,
+                }
+                gaps.append(((ns - last_present) / 1e6, phases))
+            last_present, last_window = ns, window
+            pending = {}
+        elif kind == "destroy" and last_present is not None:
+            pending.setdefault("destroy", ns)
+        elif kind == "create" and "destroy" in pending:
+            pending["create"] = ns
+        elif kind == "context" and "create" in pending:
+            pending["context"] = ns
+    return gaps
+
+
+def time_command(command, repeats):
+    times = []
+    for _ in range(repeats):
+        start = time.monotonic()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append((time.monotonic() - start) * 1000)
+    return statistics.median(times)
+
+
+def make_test_jpegs(big, tiny):
+    """A 1024 x 1024 photograph-like JPEG (smooth gradients and noise) and a tiny one
+    to subtract djpeg's own start-up."""
+    from PIL import Image, ImageFilter
+    import random
+    random.seed(7)
+    noise = Image.frombytes("RGB", (256, 256), bytes(random.getrandbits(8)
+                                                     for _ in range(256 * 256 * 3)))
+    image = noise.resize((1024, 1024), Image.BICUBIC).filter(ImageFilter.GaussianBlur(2))
+    image.save(big, quality=90)
+    Image.new("RGB", (8, 8), (90, 120, 30)).save(tiny, quality=90)
+
+
+def loader_time(binary, path, env):
+    """The program's own texture loader, from the texture benchmark (Google Benchmark)
+    when it is built: the median real time of its load benchmark for this file, in ms."""
+    if not os.path.exists(binary):
+        return None
+    out = subprocess.run([binary, "--file", path, "--benchmark_format=csv",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                         capture_output=True, text=True, env=env, timeout=300).stdout
+    for line in out.splitlines():
+        if "_median" in line:
+            fields = line.split(",")
+            unit = fields[5].strip('"') if len(fields) > 5 else "ns"
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}.get(unit, 1e-6)
+            return float(fields[2]) * scale
+    return None
+
+
+def self_cost_by_object(profile):
+    """Self instruction counts per object file, from callgrind_annotate."""
+    out = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100",
+                          "--show-percs=no", profile], capture_output=True, text=True).stdout
+    costs = {}
+    for line in out.splitlines():
+        match = re.match(r"^\s*([\d,]+)\s+.*\[(.+)\]\s*$", line)
+        if match:
+            obj = os.path.basename(match.group(2))
+            costs[obj] = costs.get(obj, 0) + int(match.group(1).replace(",", ""))
+    return costs
+
+
+def print_table(rows, command):
+    lines = ["| Measurement | Ours | Reference | Unit | Ratio (min-max) | Target | |",
+             "|---|---|---|---|---|---|---|"]
+    for name, ours, theirs, unit, ratio, target, note in rows:
+        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            name, ours, theirs, unit, ratio, target, note))
+    text = "\n".join(lines)
+    print("Command: %s" % command)
+    print(text)
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--repo", default=".")
+    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--frames", type=int, default=1500)
+    parser.add_argument("--only", default="", help="comma-separated subset of measurements")
+    parser.add_argument("--table", default="", help="also write the table to this file")
+    args = parser.parse_args()
+
+    xvfb = Xvfb()
+    bench = Bench(args, xvfb)
+    measurements = [
+        ("frame", lambda: (bench.frame_rate(800, 600), bench.frame_rate(1920, 1080))),
+        ("wireframe", lambda: bench.frame_rate(800, 600, wireframe=True)),
+        ("vkcube", lambda: (bench.vkcube(800, 600), bench.vkcube(1920, 1080))),
+        ("vsync", bench.fullscreen_vsync),
+        ("startup", bench.startup),
+        ("f4", bench.rebuild),
+        ("f12", bench.capture),
+        ("texture", bench.texture_load),
+        ("callgrind", bench.instructions),
+    ]
+    wanted = set(filter(None, args.only.split(",")))
+    try:
+        for name, measure in measurements:
+            if wanted and name not in wanted:
+                continue
+            log("== %s" % name)
+            measure()
+    finally:
+        xvfb.stop()
+        bench.cleanup()
+    text = print_table(bench.rows, " ".join(sys.argv))
+    if args.table:
+        with open(args.table, "w") as f:
+            f.write(text + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs every benchmark in a few minutes and prints the table (see bench/README.md).
+# Installs what it needs, builds the program and the references (RelWithDebInfo, as
+# shipped) and runs them side by side on a private Xvfb. Not part of CI or CTest.
+#
+#   bench/run.sh [--pairs N] [--frames N] [--only frame,wireframe,vkcube,vsync,startup,f4,f12,texture,callgrind]
+#
+# VELMORIN_BENCH_BUILD picks the build directory (default build).
+set -eu
+cd "$(dirname "$0")/.."
+build="${VELMORIN_BENCH_BUILD:-build}"
+
+./scripts/install-deps.sh
+# Benchmark-only tools, kept out of the CI package lists.
+bench_packages="vulkan-tools mesa-vulkan-drivers libjpeg-turbo-progs valgrind x11-xserver-utils python3-pil"
+missing=""
+for p in $bench_packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+  # shellcheck disable=SC2086
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+exec /usr/bin/python3 bench/harness/bench.py --build "$build" --repo . "$@"
