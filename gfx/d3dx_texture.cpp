@@ -1,0 +1,255 @@
+// D3DXCreateTextureFromFileExA: file -> header -> texture layout and format from the
+// device -> decode -> colour key -> top level -> mip chain -> texture. Everything that
+// can fail without the device runs before the first texture exists, and every object
+// made on the way is released on every path.
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "gfx/d3d.h"
+#include "gfx/image.h"
+#include "gfx/image_decode.h"
+#include "gfx/image_scale.h"
+#include "gfx/pixel_formats.h"
+#include "gfx/texture_layout.h"
+
+namespace {
+
+using d3dx::DecodeStatus;
+using d3dx::Image;
+using d3dx::ImageHeader;
+
+// Nothing the decode budget admits is larger (32-bit BMP of the whole budget, with room
+// for headers), so a longer file is refused before it is read.
+constexpr long kMaxFileBytes = long(d3dx::kDecodeBudgetPixels * 4 + (1 << 20));
+
+struct File {
+  FILE* handle = nullptr;
+  ~File() {
+    if (handle) fclose(handle);
+  }
+};
+
+HRESULT ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  File file;
+  file.handle = fopen(path, "rb");
+  if (!file.handle) return D3DERR_NOTFOUND;
+  if (fseek(file.handle, 0, SEEK_END) != 0) return D3DXERR_INVALIDDATA;
+  long size = ftell(file.handle);
+  if (size <= 0 || size > kMaxFileBytes) return D3DXERR_INVALIDDATA;
+  if (fseek(file.handle, 0, SEEK_SET) != 0) return D3DXERR_INVALIDDATA;
+  try {
+    bytes->resize(size_t(size));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  if (fread(bytes->data(), 1, bytes->size(), file.handle) != bytes->size())
+    return D3DXERR_INVALIDDATA;
+  return D3D_OK;
+}
+
+HRESULT ResultOf(DecodeStatus status) {
+  switch (status) {
+    case DecodeStatus::Ok: return D3D_OK;
+    case DecodeStatus::OutOfMemory: return E_OUTOFMEMORY;
+    default: return D3DXERR_INVALIDDATA;
+  }
+}
+
+// D3DX_DEFAULT means a triangle filter for the top level and a box for the mip chain.
+bool ParseFilter(DWORD value, d3dx::Filter fallback, d3dx::Filter* filter) {
+  if (value == D3DX_DEFAULT) {
+    *filter = fallback;
+    return true;
+  }
+  switch (value & 0xFFFF) {  // the high bits are mirror and dither flags, not used
+    case D3DX_FILTER_NONE: *filter = d3dx::Filter::None; return true;
+    case D3DX_FILTER_POINT: *filter = d3dx::Filter::Point; return true;
+    case D3DX_FILTER_LINEAR: *filter = d3dx::Filter::Linear; return true;
+    case D3DX_FILTER_TRIANGLE: *filter = d3dx::Filter::Triangle; return true;
+    case D3DX_FILTER_BOX: *filter = d3dx::Filter::Box; return true;
+    default: return false;
+  }
+}
+
+D3DFORMAT NaturalFormat(const ImageHeader& header) {
+  if (header.grey) return header.hasAlpha ? D3DFMT_A8L8 : D3DFMT_L8;
+  if (header.hasAlpha) return D3DFMT_A8R8G8B8;
+  if (header.kind == d3dx::ImageKind::Bmp && header.bitsPerPixel == 32) return D3DFMT_X8R8G8B8;
+  if (header.kind == d3dx::ImageKind::Bmp && header.bitsPerPixel == 16) return D3DFMT_X1R5G5B5;
+  return D3DFMT_R8G8B8;
+}
+
+D3DXIMAGE_FILEFORMAT FileFormatOf(d3dx::ImageKind kind) {
+  switch (kind) {
+    case d3dx::ImageKind::Bmp: return D3DXIFF_BMP;
+    case d3dx::ImageKind::Jpeg: return D3DXIFF_JPG;
+    case d3dx::ImageKind::Png: return D3DXIFF_PNG;
+  }
+  return D3DXIFF_BMP;
+}
+
+struct DeviceFacts {
+  D3DCAPS8 caps{};
+  D3DDISPLAYMODE mode{};
+};
+
+HRESULT QueryDevice(IDirect3DDevice8* device, DeviceFacts* facts) {
+  HRESULT hr = device->GetDeviceCaps(&facts->caps);
+  if (FAILED(hr)) return hr;
+  return device->GetDisplayMode(&facts->mode);
+}
+
+// The nearest format to the one asked that the device takes for textures in its
+// current display mode.
+HRESULT PickFormat(IDirect3DDevice8* device, const DeviceFacts& facts, DWORD usage,
+                   D3DFORMAT asked, D3DFORMAT natural, D3DFORMAT* format) {
+  IDirect3D8* d3d = nullptr;
+  HRESULT hr = device->GetDirect3D(&d3d);
+  if (FAILED(hr)) return hr;
+  *format = d3dx::ChooseTextureFormat(asked, natural, [&](D3DFORMAT candidate) {
+    return SUCCEEDED(d3d->CheckDeviceFormat(facts.caps.AdapterOrdinal, facts.caps.DeviceType,
+                                            facts.mode.Format, usage, D3DRTYPE_TEXTURE,
+                                            candidate));
+  });
+  if (d3d) d3d->Release(), d3d = nullptr;
+  return *format == D3DFMT_UNKNOWN ? D3DERR_NOTAVAILABLE : D3D_OK;
+}
+
+HRESULT BuildLevels(const Image& image, const d3dx::TextureLayout& layout, d3dx::Filter filter,
+                    d3dx::Filter mipFilter, std::vector<Image>* levels) {
+  try {
+    levels->resize(layout.levels);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  if (!d3dx::ResampleImage(image, layout.width, layout.height, filter, &(*levels)[0]))
+    return E_OUTOFMEMORY;
+  for (size_t i = 1; i < levels->size(); ++i) {
+    if (!d3dx::MakeNextMipLevel((*levels)[i - 1], mipFilter, &(*levels)[i])) return E_OUTOFMEMORY;
+  }
+  return D3D_OK;
+}
+
+HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const Image& image, D3DFORMAT format) {
+  D3DSURFACE_DESC desc{};
+  HRESULT hr = texture->GetLevelDesc(level, &desc);
+  if (FAILED(hr)) return hr;
+  if (desc.Width < image.width || desc.Height < image.height) return D3DERR_INVALIDCALL;
+  D3DLOCKED_RECT locked{};
+  hr = texture->LockRect(level, &locked, nullptr, 0);
+  if (FAILED(hr)) return hr;
+  d3dx::PackImage(image, format, static_cast<uint8_t*>(locked.pBits), locked.Pitch);
+  texture->UnlockRect(level);
+  return D3D_OK;
+}
+
+HRESULT FillTexture(IDirect3DTexture8* texture, const std::vector<Image>& levels,
+                    D3DFORMAT format) {
+  if (texture->GetLevelCount() < levels.size()) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < levels.size(); ++i) {
+    HRESULT hr = FillLevel(texture, i, levels[i], format);
+    if (FAILED(hr)) return hr;
+  }
+  return D3D_OK;
+}
+
+HRESULT CreateLockedFill(IDirect3DDevice8* device, const d3dx::TextureLayout& layout,
+                         DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                         const std::vector<Image>& levels, IDirect3DTexture8** out) {
+  IDirect3DTexture8* texture = nullptr;
+  HRESULT hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage, format,
+                                     pool, &texture);
+  if (SUCCEEDED(hr)) hr = FillTexture(texture, levels, format);
+  if (FAILED(hr)) {
+    if (texture) texture->Release(), texture = nullptr;
+    return hr;
+  }
+  *out = texture;
+  return D3D_OK;
+}
+
+// A DEFAULT-pool texture cannot be locked: fill a system-memory twin and let the
+// device copy it over.
+HRESULT CreateUpdatedFill(IDirect3DDevice8* device, const d3dx::TextureLayout& layout,
+                          DWORD usage, D3DFORMAT format, const std::vector<Image>& levels,
+                          IDirect3DTexture8** out) {
+  IDirect3DTexture8* staging = nullptr;
+  HRESULT hr = CreateLockedFill(device, layout, 0, format, D3DPOOL_SYSTEMMEM, levels, &staging);
+  if (FAILED(hr)) return hr;
+  IDirect3DTexture8* texture = nullptr;
+  hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage, format,
+                             D3DPOOL_DEFAULT, &texture);
+  if (SUCCEEDED(hr)) hr = device->UpdateTexture(staging, texture);
+  if (FAILED(hr) && texture) texture->Release(), texture = nullptr;
+  if (staging) staging->Release(), staging = nullptr;
+  if (FAILED(hr)) return hr;
+  *out = texture;
+  return D3D_OK;
+}
+
+void DescribeImage(const ImageHeader& header, D3DXIMAGE_INFO* info) {
+  info->Width = header.width;
+  info->Height = header.height;
+  info->Depth = 1;
+  info->MipLevels = 1;
+  info->Format = NaturalFormat(header);
+  info->ResourceType = D3DRTYPE_TEXTURE;
+  info->ImageFileFormat = FileFormatOf(header.kind);
+}
+
+}  // namespace
+
+HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE8 pDevice, LPCSTR pSrcFile,
+                                            UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
+                                            D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                            DWORD MipFilter, D3DCOLOR ColorKey,
+                                            D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                            LPDIRECT3DTEXTURE8* ppTexture) {
+  (void)pPalette;  // we never make palettised textures
+  if (ppTexture) *ppTexture = nullptr;
+  d3dx::Filter filter, mipFilter;
+  if (!pDevice || !pSrcFile || !ppTexture || !ParseFilter(Filter, d3dx::Filter::Triangle, &filter) ||
+      !ParseFilter(MipFilter, d3dx::Filter::Box, &mipFilter))
+    return D3DERR_INVALIDCALL;
+
+  std::vector<uint8_t> bytes;
+  HRESULT hr = ReadWholeFile(pSrcFile, &bytes);
+  if (FAILED(hr)) return hr;
+  ImageHeader header;
+  hr = ResultOf(d3dx::ReadImageHeader(bytes.data(), bytes.size(), &header));
+  if (FAILED(hr)) return hr;
+
+  DeviceFacts facts;
+  hr = QueryDevice(pDevice, &facts);
+  if (FAILED(hr)) return hr;
+  d3dx::TextureLayout layout =
+      d3dx::ChooseTextureLayout(header.width, header.height, Width, Height, MipLevels,
+                                d3dx::LimitsFromCaps(facts.caps));
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  hr = PickFormat(pDevice, facts, Usage, Format, NaturalFormat(header), &format);
+  if (FAILED(hr)) return hr;
+
+  // Without scaling the top level is a 1:1 copy, so the decoder must not shrink it.
+  bool scaled = filter != d3dx::Filter::None;
+  Image image;
+  hr = ResultOf(d3dx::DecodeImage(bytes.data(), bytes.size(), header,
+                                  scaled ? layout.width : 0, scaled ? layout.height : 0,
+                                  &image));
+  if (FAILED(hr)) return hr;
+  std::vector<uint8_t>().swap(bytes);
+  d3dx::ApplyColorKey(&image, ColorKey);
+  std::vector<Image> levels;
+  hr = BuildLevels(image, layout, filter, mipFilter, &levels);
+  if (FAILED(hr)) return hr;
+  Image().rgba.swap(image.rgba);
+
+  if (Pool == D3DPOOL_DEFAULT) {
+    hr = CreateUpdatedFill(pDevice, layout, Usage, format, levels, ppTexture);
+  } else {
+    hr = CreateLockedFill(pDevice, layout, Usage, format, Pool, levels, ppTexture);
+  }
+  if (FAILED(hr)) return hr;
+  if (pSrcInfo) DescribeImage(header, pSrcInfo);
+  return D3D_OK;
+}

@@ -1,0 +1,20 @@
+#include "gfx/image.h"
+
+#include <new>
+
+namespace d3dx {
+
+DecodeStatus AllocateImage(uint32_t width, uint32_t height, Image* image) {
+  if (!WithinDecodeBudget(width, height)) return DecodeStatus::TooLarge;
+  try {
+    image->rgba.assign(size_t(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    image->rgba.clear();
+    return DecodeStatus::OutOfMemory;
+  }
+  image->width = width;
+  image->height = height;
+  return DecodeStatus::Ok;
+}
+
+}  // namespace d3dx

@@ -1,0 +1,53 @@
+// Decoded images as the texture loader handles them between file and texture:
+// 8-bit RGBA, rows top to bottom, no padding. Pure data, no device.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace d3dx {
+
+struct Image {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4 bytes
+
+  uint8_t* Pixel(uint32_t x, uint32_t y) { return &rgba[(size_t(y) * width + x) * 4]; }
+  const uint8_t* Pixel(uint32_t x, uint32_t y) const {
+    return &rgba[(size_t(y) * width + x) * 4];
+  }
+};
+
+enum class ImageKind { Bmp, Jpeg, Png };
+
+// What a file's header tells before anything is decoded.
+struct ImageHeader {
+  ImageKind kind = ImageKind::Bmp;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool hasAlpha = false;  // the file stores an alpha channel or transparency
+  bool grey = false;      // one channel of luminance only
+  int bitsPerPixel = 24;  // as stored in the file
+};
+
+enum class DecodeStatus {
+  Ok,
+  Corrupt,      // malformed or truncated
+  Unsupported,  // well formed, but a variant we do not read (CMYK JPEG, RLE BMP, ...)
+  TooLarge,     // the header claims more pixels than the decode budget
+  OutOfMemory,
+};
+
+// Files claiming more pixels than this are refused before anything is allocated: far
+// above any texture a device takes, far below what would exhaust memory (256 MB RGBA).
+constexpr uint64_t kDecodeBudgetPixels = 64ull * 1024 * 1024;
+
+inline bool WithinDecodeBudget(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width * height <= kDecodeBudgetPixels;
+}
+
+// Sizes an image with width * height pixels, or reports OutOfMemory.
+DecodeStatus AllocateImage(uint32_t width, uint32_t height, Image* image);
+
+}  // namespace d3dx

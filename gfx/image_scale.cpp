@@ -1,0 +1,166 @@
+#include "gfx/image_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace d3dx {
+namespace {
+
+// The source pixels, with their weights, that make up one target pixel along one axis.
+struct Taps {
+  uint32_t first = 0;
+  std::vector<float> weights;
+};
+
+// Target pixel i covers [i * scale, (i + 1) * scale) in source coordinates, where
+// source pixel j covers [j, j + 1).
+Taps BoxTaps(uint32_t i, double scale, uint32_t srcSide) {
+  double begin = i * scale, end = std::min((i + 1) * scale, double(srcSide));
+  Taps taps;
+  taps.first = uint32_t(begin);
+  for (uint32_t j = taps.first; j < srcSide && j < end; ++j) {
+    double overlap = std::min(end, j + 1.0) - std::max(begin, double(j));
+    taps.weights.push_back(float(overlap));
+  }
+  return taps;
+}
+
+Taps TentTaps(uint32_t i, double scale, uint32_t srcSide, double radius) {
+  double centre = (i + 0.5) * scale;
+  int64_t lo = int64_t(std::floor(centre - radius - 0.5));
+  int64_t hi = int64_t(std::ceil(centre + radius - 0.5));
+  lo = std::max<int64_t>(lo, 0);
+  hi = std::min<int64_t>(hi, int64_t(srcSide) - 1);
+  Taps taps;
+  taps.first = uint32_t(lo);
+  for (int64_t j = lo; j <= hi; ++j) {
+    double w = 1.0 - std::fabs(centre - (j + 0.5)) / radius;
+    taps.weights.push_back(float(std::max(w, 0.0)));
+  }
+  return taps;
+}
+
+Taps PointTaps(uint32_t i, double scale, uint32_t srcSide) {
+  Taps taps;
+  taps.first = std::min(uint32_t((i + 0.5) * scale), srcSide - 1);
+  taps.weights.push_back(1.0f);
+  return taps;
+}
+
+void Normalise(Taps* taps) {
+  float sum = 0;
+  for (float w : taps->weights) sum += w;
+  if (sum <= 0) {  // only at a clamped edge: fall back to the nearest pixel
+    taps->weights.assign(1, 1.0f);
+    return;
+  }
+  for (float& w : taps->weights) w /= sum;
+}
+
+std::vector<Taps> AxisTaps(uint32_t srcSide, uint32_t dstSide, Filter filter) {
+  double scale = double(srcSide) / dstSide;
+  std::vector<Taps> axis(dstSide);
+  for (uint32_t i = 0; i < dstSide; ++i) {
+    switch (filter) {
+      case Filter::Box: axis[i] = BoxTaps(i, scale, srcSide); break;
+      case Filter::Linear: axis[i] = TentTaps(i, scale, srcSide, 1.0); break;
+      case Filter::Triangle: axis[i] = TentTaps(i, scale, srcSide, std::max(1.0, scale)); break;
+      default: axis[i] = PointTaps(i, scale, srcSide); break;
+    }
+    Normalise(&axis[i]);
+  }
+  return axis;
+}
+
+uint8_t ToByte(float v) { return uint8_t(std::clamp(std::floor(v + 0.5f), 0.0f, 255.0f)); }
+
+// Separable: rows first into floats, then columns into bytes.
+void ResampleSeparable(const Image& src, Filter filter, Image* dst) {
+  std::vector<Taps> across = AxisTaps(src.width, dst->width, filter);
+  std::vector<Taps> down = AxisTaps(src.height, dst->height, filter);
+  std::vector<float> rows(size_t(dst->width) * src.height * 4);
+  for (uint32_t y = 0; y < src.height; ++y) {
+    float* out = &rows[size_t(y) * dst->width * 4];
+    for (uint32_t x = 0; x < dst->width; ++x, out += 4) {
+      const Taps& t = across[x];
+      const uint8_t* in = src.Pixel(t.first, y);
+      float acc[4] = {0, 0, 0, 0};
+      for (float w : t.weights) {
+        for (int c = 0; c < 4; ++c) acc[c] += w * in[c];
+        in += 4;
+      }
+      std::copy(acc, acc + 4, out);
+    }
+  }
+  for (uint32_t y = 0; y < dst->height; ++y) {
+    const Taps& t = down[y];
+    uint8_t* out = dst->Pixel(0, y);
+    for (uint32_t x = 0; x < dst->width; ++x, out += 4) {
+      float acc[4] = {0, 0, 0, 0};
+      const float* in = &rows[(size_t(t.first) * dst->width + x) * 4];
+      for (float w : t.weights) {
+        for (int c = 0; c < 4; ++c) acc[c] += w * in[c];
+        in += size_t(dst->width) * 4;
+      }
+      for (int c = 0; c < 4; ++c) out[c] = ToByte(acc[c]);
+    }
+  }
+}
+
+// The common mip step, exactly half of even sides with a box: the rounded mean of
+// each 2 x 2 block, as the general path gives it, without the float pass.
+void HalveBox(const Image& src, Image* dst) {
+  for (uint32_t y = 0; y < dst->height; ++y) {
+    const uint8_t* top = src.Pixel(0, 2 * y);
+    const uint8_t* bottom = src.Pixel(0, 2 * y + 1);
+    uint8_t* out = dst->Pixel(0, y);
+    for (uint32_t x = 0; x < dst->width; ++x, top += 8, bottom += 8, out += 4) {
+      for (int c = 0; c < 4; ++c)
+        out[c] = uint8_t((top[c] + top[c + 4] + bottom[c] + bottom[c + 4] + 2) >> 2);
+    }
+  }
+}
+
+void CopyUnscaled(const Image& src, Image* dst) {
+  uint32_t w = std::min(src.width, dst->width), h = std::min(src.height, dst->height);
+  for (uint32_t y = 0; y < h; ++y)
+    std::copy(src.Pixel(0, y), src.Pixel(0, y) + size_t(w) * 4, dst->Pixel(0, y));
+}
+
+bool Allocate(uint32_t width, uint32_t height, Image* image) {
+  try {
+    image->rgba.assign(size_t(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  image->width = width;
+  image->height = height;
+  return true;
+}
+
+}  // namespace
+
+bool ResampleImage(const Image& src, uint32_t width, uint32_t height, Filter filter,
+                   Image* dst) {
+  if (!Allocate(width, height, dst)) return false;
+  if (src.width == 0 || src.height == 0) return true;
+  if (filter == Filter::None || (src.width == width && src.height == height)) {
+    CopyUnscaled(src, dst);
+  } else if (filter == Filter::Box && src.width == 2 * width && src.height == 2 * height) {
+    HalveBox(src, dst);
+  } else {
+    try {
+      ResampleSeparable(src, filter, dst);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MakeNextMipLevel(const Image& level, Filter filter, Image* next) {
+  return ResampleImage(level, NextMipSide(level.width), NextMipSide(level.height), filter, next);
+}
+
+}  // namespace d3dx
