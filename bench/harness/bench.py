@@ -106,7 +106,7 @@ class Bench:
         self.xvfb = xvfb
         self.build = os.path.abspath(args.build)
         self.repo = os.path.abspath(args.repo)
-        self.program = os.path.join(self.build, "velmorin")
+        self.program = os.path.abspath(args.program or os.path.join(self.build, "velmorin"))
         self.shim = os.path.join(self.build, "bench", "velmorin_frame_shim.so")
         self.tools = os.path.join(self.build, "bench")
         self.scratch = tempfile.mkdtemp(prefix="velmorin-bench-")
@@ -281,8 +281,9 @@ class Bench:
             theirs.append(tb)
             ratios.append(ta / tb)
         self.add("start-up to first frame", summary(ours), summary(theirs), "ms",
-                 ratio_text(ratios), "<= 1.2", verdict(ratios, lambda r: r <= 1.2),
-                 "(reference includes its texture decode, mips and upload)")
+                 ratio_text(ratios), "<= 1.2",
+                 verdict(ratios, lambda r: r <= 1.2)
+                 + " (reference includes its texture decode, mips and upload)")
 
     def rebuild(self):
         width, height = 800, 600
@@ -386,8 +387,10 @@ class Bench:
         by the difference of two callgrind runs of different lengths."""
         if not shutil.which("valgrind"):
             return
-        short, long_ = 20, 120
-        width, height = 800, 600
+        # A small window keeps the software rasteriser's share (excluded anyway) quick
+        # under valgrind; our own per-frame work does not depend on the size.
+        short, long_ = 10, 60
+        width, height = 400, 300
         directory = self.program_dir("callgrind", width, height)
         results = {}
         for label, command in (("program", [self.program]),
@@ -549,6 +552,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
     parser.add_argument("--repo", default=".")
+    parser.add_argument("--program", default="", help="executable to measure (build/velmorin)")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--frames", type=int, default=1500)
     parser.add_argument("--only", default="", help="comma-separated subset of measurements")
