@@ -1,0 +1,17 @@
+#!/bin/sh
+# The Windows build and its tests under Wine, for CI. Where this machine cannot install
+# Wine, says why and succeeds: the rest of the test suite does not depend on it.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$here/lib.sh"
+
+if ! reason=$("$here/install-wine.sh" 2>&1 >/dev/null); then
+  echo "windows: skipped: ${reason:-Wine could not be installed}"
+  exit 0
+fi
+
+"$here/build.sh"
+win_timed "stand-in conformance build" "$here/build-conformance-linux.sh"
+cd "$root/tests/windows"
+exec /usr/bin/python3 run_tests.py

@@ -1,0 +1,182 @@
+"""A private Xvfb with a fresh Wine prefix, for running the Windows build as a user would.
+
+Everything waits for a condition with a time-out; fixed sleeps only stand where a person
+pauses too (a key held down).
+"""
+
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+from PIL import ImageGrab
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RELEASE_DIR = os.environ.get("VELMORIN_WINDOWS_RELEASE",
+                             os.path.join(ROOT, "build-windows", "release"))
+CONFORMANCE_EXE = os.path.join(ROOT, "build-windows", "velmorin_conformance.exe")
+PREFIX_SCRIPT = os.path.join(ROOT, "scripts", "windows", "wine-prefix.sh")
+
+SCREEN_SIZE = (1024, 768)
+START_TIMEOUT = 60.0  # the first Wine start in a fresh prefix is slow
+STEP_TIMEOUT = 20.0
+
+_TREE_LINE = re.compile(
+    r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
+
+
+def wait_for(condition, timeout=STEP_TIMEOUT, interval=0.1, what="condition"):
+    """Polls until condition() returns something truthy and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def terminate(process, grace=10.0):
+    """SIGTERM first; SIGKILL only for a process that ignored it."""
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(grace)
+
+
+class WineHost:
+    """Xvfb at SCREEN_SIZE and a fresh 32-bit prefix whose virtual desktop fills it.
+
+    The virtual desktop lets full screen take sizes and depths Xvfb's single mode lacks:
+    a mode change resizes the desktop window instead of the X screen.
+    """
+
+    def __init__(self):
+        self.xvfb = None
+        self.display = None
+        self.prefix = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        # -displayfd: Xvfb picks a free display number itself, no race with other tests.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN_SIZE,
+             "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
+                 START_TIMEOUT, 0.1, "Xvfb to answer")
+        self.run(["xsetroot", "-solid", "black"])
+        self.prefix = tempfile.mkdtemp(prefix="velmorin-wine-")
+        subprocess.run([PREFIX_SCRIPT, self.prefix], env=self.env(), check=True,
+                       timeout=300, stdout=subprocess.DEVNULL)
+        self.wine(["reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop",
+                   "/d", "Default", "/f"])
+        self.wine(["reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default",
+                   "/d", "%dx%d" % SCREEN_SIZE, "/f"])
+        return self
+
+    def stop(self):
+        if self.prefix:
+            subprocess.run(["wineserver", "-k"], env=self.env(), check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.env(), check=False, timeout=60)
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            self.prefix = None
+        terminate(self.xvfb)
+        self.xvfb = None
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "XAUTHORITY", "WINELOADER", "WINESERVER"):
+            env.pop(name, None)
+        env.update(DISPLAY=self.display, WINEDEBUG="-all", WINEARCH="win32",
+                   WINEDLLOVERRIDES="mscoree,mshtml=")
+        if self.prefix:
+            env["WINEPREFIX"] = self.prefix
+        env.update(extra)
+        return env
+
+    def run(self, argv, check=True, timeout=STEP_TIMEOUT):
+        return subprocess.run(argv, env=self.env(), check=check, timeout=timeout,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def wine(self, args, check=True):
+        result = self.run(["wine"] + args, check=check, timeout=START_TIMEOUT)
+        self.run(["wineserver", "-w"], check=False, timeout=START_TIMEOUT)
+        return result
+
+    def start_program(self, exe, cwd, args=(), **env):
+        return subprocess.Popen(["wine", exe] + list(args), cwd=cwd, env=self.env(**env),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    # --- what the screen shows -------------------------------------------------------
+
+    def grab(self, box=None):
+        image = ImageGrab.grab(xdisplay=self.display).convert("RGB")
+        return image.crop(box) if box else image
+
+    def windows(self, name):
+        """[(id, width, height, x, y)] of the windows called exactly name."""
+        tree = self.run(["xwininfo", "-root", "-tree"]).stdout
+        found = []
+        for line in tree.splitlines():
+            match = _TREE_LINE.match(line)
+            if match and match.group(2) == name:
+                wid, _name, w, h, x, y = match.groups()
+                found.append((wid, int(w), int(h), int(x), int(y)))
+        return found
+
+    def desktop_size(self):
+        desktops = self.windows("Default - Wine desktop")
+        return (desktops[0][1], desktops[0][2]) if desktops else None
+
+    # --- what a person does ----------------------------------------------------------
+
+    def focus(self, wid):
+        self.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+
+    def hold_key(self, key, seconds=0.1):
+        """Down, held long enough for the program's loop to see it, up."""
+        self.run(["xdotool", "keydown", key])
+        time.sleep(seconds)
+        self.run(["xdotool", "keyup", key])
+
+
+def textured_fraction(image):
+    """Share of pixels that are not near black: what of the cube covers the region."""
+    grey = image.convert("L")
+    histogram = grey.histogram()
+    lit = sum(histogram[16:])
+    return lit / float(image.width * image.height)
+
+
+def distinct_colours(image):
+    """Colours in the region, quantised to 5 bits a channel so noise does not count."""
+    small = image.point(lambda v: v >> 3)
+    return len(small.getcolors(maxcolors=1 << 16) or [])
+
+
+def bmp_header(path):
+    """(width, height, bits per pixel) of a BMP file, or None when it is not one."""
+    with open(path, "rb") as f:
+        head = f.read(30)
+    if len(head) < 30 or head[:2] != b"BM":
+        return None
+    width, height = struct.unpack("<ii", head[18:26])
+    bits = struct.unpack("<H", head[28:30])[0]
+    return width, height, bits
