@@ -1,0 +1,567 @@
+"""Drives the real program on a private X server, the way a person would.
+
+Everything waits for a condition with a time-out; fixed sleeps are only used where a
+person would pause too (a key held down, a second before the first key).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from PIL import ImageChops, ImageGrab
+
+SCREEN_SIZE = (1280, 1024)
+WINDOW_TITLE = "Velmorin"
+CLIENT_ORIGIN = (20, 30)
+
+# Generous: the suite must pass on a machine busy with other tests.
+START_TIMEOUT = 30.0
+STEP_TIMEOUT = 20.0
+
+
+class Config:
+    """Set once by run_e2e.py."""
+
+    program = None
+    probe = None
+    server = None  # the XServer of the group being run
+    data_dir = None
+    images_dir = None  # where the README's pictures go, or None
+
+
+def wait_for(condition, timeout=STEP_TIMEOUT, interval=0.05, what="condition"):
+    """Polls until condition() returns something truthy and returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def _terminate(process, grace=10.0):
+    """SIGTERM first; SIGKILL only for a process that ignored it."""
+    if process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(grace)
+
+
+class XServer:
+    """A private Xvfb with a black root window, optionally under openbox."""
+
+    def __init__(self, window_manager=False):
+        self.window_manager = window_manager
+        self.xvfb = None
+        self.openbox = None
+        self.display = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        # -displayfd lets Xvfb pick a free display number itself: no race with others.
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % SCREEN_SIZE, "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
+                 START_TIMEOUT, 0.1, "Xvfb to answer")
+        self.run(["xsetroot", "-solid", "black"])
+        if self.window_manager:
+            self.openbox = subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env(),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0,
+                     START_TIMEOUT, 0.1, "openbox to manage the screen")
+        return self
+
+    def stop(self):
+        if self.openbox:
+            _terminate(self.openbox)
+            self.openbox = None
+        if self.xvfb:
+            _terminate(self.xvfb)
+            self.xvfb = None
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"):
+            env.pop(name, None)
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def run(self, argv, check=True):
+        return subprocess.run(argv, env=self.env(), check=check, timeout=STEP_TIMEOUT,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    # --- what the screen shows -------------------------------------------------------
+
+    def grab(self):
+        return ImageGrab.grab(xdisplay=self.display).convert("RGB")
+
+    def top_windows(self):
+        """Every named window: (id, name, width, height, absolute x, absolute y)."""
+        tree = self.run(["xwininfo", "-root", "-tree"]).stdout
+        found = []
+        for line in tree.splitlines():
+            match = _TREE_LINE.match(line)
+            if match:
+                wid, name, w, h, x, y = match.groups()
+                found.append((wid, name, int(w), int(h), int(x), int(y)))
+        return found
+
+    def window_info(self, wid):
+        """Client geometry and map state of one window, or None once it is gone."""
+        result = self.run(["xwininfo", "-id", wid], check=False)
+        if result.returncode != 0:
+            return None
+        fields = dict(_INFO_LINE.findall(result.stdout))
+        try:
+            return {
+                "x": int(fields["Absolute upper-left X"]),
+                "y": int(fields["Absolute upper-left Y"]),
+                "width": int(fields["Width"]),
+                "height": int(fields["Height"]),
+                "viewable": fields["Map State"].strip() == "IsViewable",
+            }
+        except KeyError:
+            return None
+
+    def viewable_windows(self, name):
+        """[(id, info)] of the viewable windows called name."""
+        windows = []
+        for wid, window_name, _w, _h, _x, _y in self.top_windows():
+            if window_name != name:
+                continue
+            info = self.window_info(wid)
+            if info and info["viewable"]:
+                windows.append((wid, info))
+        return windows
+
+    def cursor_hidden(self):
+        output = self.run([Config.probe, "cursor"]).stdout.strip()
+        if output not in ("hidden", "visible"):
+            raise AssertionError("cursor probe said %r" % output)
+        return output == "hidden"
+
+    # --- what a person does ----------------------------------------------------------
+
+    def hold_key(self, key, seconds=0.08):
+        """Down, held long enough for the program's loop to see it, up."""
+        self.run(["xdotool", "keydown", key])
+        time.sleep(seconds)
+        self.run(["xdotool", "keyup", key])
+
+    def focus(self, wid):
+        self.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+
+    def move_pointer(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def click(self, x, y):
+        self.move_pointer(x, y)
+        self.run(["xdotool", "click", "1"])
+
+
+_TREE_LINE = re.compile(
+    r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
+_INFO_LINE = re.compile(r"^\s*([A-Za-z -]+):\s+(.*)$", re.M)
+
+
+class Dialog:
+    """An SDL message box on the screen, found by its caption."""
+
+    def __init__(self, server, wid, caption, info):
+        self.server = server
+        self.wid = wid
+        self.caption = caption
+        self.box = (info["x"], info["y"], info["x"] + info["width"], info["y"] + info["height"])
+
+    def picture(self):
+        return self.server.grab().crop(self.box)
+
+    def buttons(self):
+        """Centres of the buttons, left to right, found by their lighter fill."""
+        picture = self.picture().convert("L")
+        width, height = picture.size
+        background = picture.getpixel((2, height // 2))
+        centres = []
+        for y in range(height - 5, height // 2, -1):
+            row = [abs(picture.getpixel((x, y)) - background) > 8 for x in range(width)]
+            runs = _runs(row)
+            if runs:
+                # The row through the middle of the buttons: walk up to their top edge.
+                top = y
+                while top > height // 2 and any(
+                        abs(picture.getpixel((x, top - 1)) - background) > 8
+                        for x in range(runs[0][0], runs[0][1])):
+                    top -= 1
+                middle = (top + y) // 2
+                for start, end in _runs(
+                        [abs(picture.getpixel((x, middle)) - background) > 8
+                         for x in range(width)]):
+                    if end - start > 20:
+                        centres.append((self.box[0] + (start + end) // 2, self.box[1] + middle))
+                break
+        return centres
+
+    def press(self, index):
+        buttons = self.buttons()
+        if index >= len(buttons):
+            raise AssertionError("dialog %r has %d buttons" % (self.caption, len(buttons)))
+        self.server.click(*buttons[index])
+
+    def dismiss(self):
+        """Return, as a person would on a box with one OK button; a click if the box
+        did not take the key."""
+        self.server.focus(self.wid)
+        self.server.run(["xdotool", "key", "Return"], check=False)
+        try:
+            wait_for(self.gone, 3.0, what="the dialog %r to close" % self.caption)
+        except AssertionError:
+            self.press(0)
+            wait_for(self.gone, what="the dialog %r to close" % self.caption)
+
+    def gone(self):
+        info = self.server.window_info(self.wid)
+        return info is None or not info["viewable"]
+
+
+def _runs(flags):
+    runs, start = [], None
+    for i, flag in enumerate(flags + [False]):
+        if flag and start is None:
+            start = i
+        elif not flag and start is not None:
+            runs.append((start, i))
+            start = None
+    return runs
+
+
+def find_dialog(server, caption):
+    windows = server.viewable_windows(caption)
+    if not windows:
+        return None
+    wid, info = windows[0]
+    return Dialog(server, wid, caption, info)
+
+
+def dialogs_shown(server, captions):
+    """The captions, among these, of the dialogs on the screen now."""
+    return [caption for caption in captions if server.viewable_windows(caption)]
+
+
+_reference_pictures = {}
+
+
+def reference_picture(server, caption, text, buttons=("OK",)):
+    """The picture of an SDL message box with these words, shown by our own probe."""
+    key = (caption, text, tuple(buttons))
+    if key not in _reference_pictures:
+        probe = subprocess.Popen([Config.probe, "box", caption, text] + list(buttons),
+                                 env=server.env(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True)
+        try:
+            dialog = wait_for(lambda: find_dialog(server, caption), START_TIMEOUT,
+                              what="the reference box %r" % caption)
+            time.sleep(0.2)  # let it finish drawing
+            _reference_pictures[key] = wait_for(
+                lambda: _settled_picture(dialog), what="the reference box to draw")
+            dialog.dismiss()
+            probe.wait(STEP_TIMEOUT)
+        finally:
+            _terminate(probe)
+    return _reference_pictures[key]
+
+
+def _settled_picture(dialog):
+    first = dialog.picture()
+    time.sleep(0.05)
+    second = dialog.picture()
+    if ImageChops.difference(first, second).getbbox() is None and first.getextrema() != (
+            (0, 0), (0, 0), (0, 0)):
+        return first
+    return None
+
+
+def same_text(picture, reference):
+    """True when the upper part of two dialogs (the text, above the buttons) is identical.
+
+    The same SDL code draws both boxes, so the same words give the same pixels."""
+    if picture.size != reference.size:
+        return False
+    width, height = picture.size
+    region = (0, 0, width, height * 11 // 20)
+    return ImageChops.difference(picture.crop(region), reference.crop(region)).getbbox() is None
+
+
+# --- pictures --------------------------------------------------------------------------
+
+def is_lit(pixel, threshold=40):
+    return max(pixel) > threshold
+
+
+def lit_fraction(picture, box=None):
+    region = picture.crop(box) if box else picture
+    grey = region.convert("L").point(lambda v: 255 if v > 30 else 0)
+    histogram = grey.histogram()
+    total = region.size[0] * region.size[1]
+    return histogram[255] / total if total else 0.0
+
+
+def lit_bbox(picture, box):
+    """Bounding box of the drawn (non-black) pixels inside box, in screen coordinates."""
+    region = picture.crop(box).convert("L").point(lambda v: 255 if v > 30 else 0)
+    found = region.getbbox()
+    if not found:
+        return None
+    return (found[0] + box[0], found[1] + box[1], found[2] + box[0], found[3] + box[1])
+
+
+def centre_box(x, y, half=10):
+    return (x - half, y - half, x + half + 1, y + half + 1)
+
+
+def differs(first, second, box, minimum_fraction=0.005):
+    """True when enough pixels inside box changed between two pictures."""
+    difference = ImageChops.difference(first.crop(box), second.crop(box)).convert("L")
+    changed = difference.point(lambda v: 255 if v > 24 else 0).histogram()[255]
+    area = (box[2] - box[0]) * (box[3] - box[1])
+    return changed > area * minimum_fraction
+
+
+def save_picture(picture, name):
+    if Config.images_dir:
+        os.makedirs(Config.images_dir, exist_ok=True)
+        picture.save(os.path.join(Config.images_dir, name), optimize=True)
+
+
+# --- the program -----------------------------------------------------------------------
+
+class Run:
+    """One start of the program in its own working directory with its own data/."""
+
+    def __init__(self, server, init_txt=None, texture="copy", env=None):
+        self.server = server
+        self.directory = tempfile.mkdtemp(prefix="velmorin-e2e-")
+        data = os.path.join(self.directory, "data")
+        os.mkdir(data)
+        if init_txt is not None:
+            with open(os.path.join(data, "init.txt"), "wb") as handle:
+                handle.write(init_txt)
+        texture_path = os.path.join(data, "textura.jpg")
+        if texture == "copy":
+            shutil.copyfile(os.path.join(Config.data_dir, "textura.jpg"), texture_path)
+        elif isinstance(texture, bytes):
+            with open(texture_path, "wb") as handle:
+                handle.write(texture)
+        self.stdout_path = os.path.join(self.directory, "stdout.txt")
+        self.stderr_path = os.path.join(self.directory, "stderr.txt")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(
+                [Config.program], cwd=self.directory,
+                env=env if env is not None else server.env(), stdout=out, stderr=err)
+        self.window = None
+
+    # --- life --------------------------------------------------------------------
+
+    def exit_code(self, timeout=STEP_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end within %.0f s" % timeout)
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as handle:
+            return handle.read().decode("latin-1")
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def close(self):
+        """Stops the program if it still runs (SIGTERM) and removes its directory,
+        then waits until none of its windows are left on the screen."""
+        children = _descendants(self.process.pid)
+        _terminate(self.process)
+        for pid in children:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        try:
+            wait_for(lambda: not self.server.viewable_windows(WINDOW_TITLE), 10.0,
+                     what="the program's windows to go")
+        except AssertionError:
+            pass
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def files(self, pattern):
+        return sorted(name for name in os.listdir(self.directory) if re.fullmatch(pattern, name))
+
+    # --- the window ----------------------------------------------------------------
+
+    def wait_window(self, check=None, timeout=START_TIMEOUT, what="the program's window"):
+        """The program's viewable window (id, info); check(info) narrows it down."""
+
+        def found():
+            if not self.alive():
+                raise AssertionError("the program ended (exit code %s) while waiting for %s;"
+                                     " stderr: %s" % (self.process.returncode, what,
+                                                      self.stderr()))
+            for wid, info in self.server.viewable_windows(WINDOW_TITLE):
+                if check is None or check(info):
+                    return wid, info
+            return None
+
+        self.window = wait_for(found, timeout, 0.05, what)
+        return self.window
+
+    def wait_windowed(self, width, height, timeout=START_TIMEOUT):
+        return self.wait_window(
+            lambda info: (info["x"], info["y"], info["width"], info["height"]) ==
+            (CLIENT_ORIGIN[0], CLIENT_ORIGIN[1], width, height), timeout,
+            "a %d x %d window at (%d, %d)" % ((width, height) + CLIENT_ORIGIN))
+
+    def wait_full_screen(self, timeout=START_TIMEOUT):
+        return self.wait_window(
+            lambda info: (info["x"], info["y"], info["width"], info["height"]) ==
+            (0, 0) + SCREEN_SIZE, timeout, "a window covering the whole screen")
+
+    def client_box(self):
+        _wid, info = self.window
+        return (info["x"], info["y"], info["x"] + info["width"], info["y"] + info["height"])
+
+    def client_centre(self):
+        box = self.client_box()
+        return ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+
+    def wait_cube(self, timeout=STEP_TIMEOUT):
+        """Waits until the cube is drawn at the centre of the window, then lets the
+        program settle for a second before the first key, as a person would."""
+        centre = centre_box(*self.client_centre())
+        wait_for(lambda: lit_fraction(self.server.grab(), centre) > 0.5, timeout,
+                 what="the cube at the centre of the window")
+        time.sleep(1.0)
+
+    def focus(self):
+        self.server.focus(self.window[0])
+
+    def press(self, key, seconds=0.08):
+        self.focus()
+        self.server.hold_key(key, seconds)
+
+    def wait_dialog(self, caption, timeout=START_TIMEOUT):
+        def found():
+            dialog = find_dialog(self.server, caption)
+            if dialog:
+                return dialog
+            if not self.alive():
+                raise AssertionError("the program ended (exit code %s) without showing %r;"
+                                     " stderr: %s" % (self.process.returncode, caption,
+                                                      self.stderr()))
+            return None
+
+        dialog = wait_for(found, timeout, 0.05, "the dialog %r" % caption)
+        wait_for(lambda: _settled_picture(dialog), what="the dialog %r to draw" % caption)
+        return dialog
+
+    def llvmpipe_ticks(self):
+        """CPU ticks spent so far by the GL rasteriser's threads: they work only while
+        frames are drawn (the main loop itself polls without drawing when minimised)."""
+        total = 0
+        task_dir = "/proc/%d/task" % self.process.pid
+        for task in os.listdir(task_dir):
+            try:
+                with open(os.path.join(task_dir, task, "comm")) as handle:
+                    if not handle.read().startswith("llvmpipe"):
+                        continue
+                with open(os.path.join(task_dir, task, "stat")) as handle:
+                    fields = handle.read().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])  # utime + stime
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+        return total
+
+    def has_llvmpipe_threads(self):
+        task_dir = "/proc/%d/task" % self.process.pid
+        for task in os.listdir(task_dir):
+            try:
+                with open(os.path.join(task_dir, task, "comm")) as handle:
+                    if handle.read().startswith("llvmpipe"):
+                        return True
+            except FileNotFoundError:
+                continue
+        return False
+
+
+def _descendants(pid):
+    """Child processes (an SDL dialog runs in a forked child), found before we stop pid."""
+    found = []
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, task)) as handle:
+                for child in handle.read().split():
+                    found.append(int(child))
+                    found.extend(_descendants(int(child)))
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return found
+
+
+# --- what the program says -------------------------------------------------------------
+
+QUESTION_EN = ("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?")
+QUESTION_SK = ("Nastavenie obrazovky (pocas behu pomocou F4)", "Cela obrazovka?")
+NO_TEXTURE = ("Error", "Textura Nenajdena")
+NO_SCENE_EN = ("ERROR", "Couldn't initialize scene.")
+NO_SCENE_SK = ("ERROR", "Chyba pri vytvarani sceny.")
+NO_DEVICE_EN = ("Error", "Couldn't create Direct3D device interface.")
+NO_DIRECT3D_EN = ("Error", "Couldn't initialize Direct3D",
+                  "Make sure you have DirectX 8.1 or later installed.")
+YES, NO = 0, 1  # the question's buttons, left to right
+
+
+class Case(unittest.TestCase):
+    """A case runs on the X server of its group; every program it starts is stopped and
+    its windows gone before the next case begins."""
+
+    group = "desktop"
+
+    def setUp(self):
+        self.server = Config.server
+
+    def start(self, init_txt, **options):
+        run = Run(self.server, init_txt, **options)
+        self.addCleanup(run.close)
+        return run
+
+    def assert_dialog_says(self, dialog, message, buttons=("OK",)):
+        caption, text = message[0], message[1]
+        reference = reference_picture(self.server, caption, text, buttons)
+        self.assertTrue(same_text(dialog.picture(), reference),
+                        "the dialog %r does not read %r" % (caption, text))
+
+    def assert_turning(self, run, box):
+        first = self.server.grab()
+        wait_for(lambda: differs(first, self.server.grab(), box), what="the cube to turn")
+
+    def end_with_escape(self, run):
+        run.press("Escape")
+        self.assertEqual(run.exit_code(), 0)

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end cases of one group on a private X server.
+
+  run_e2e.py --program build/velmorin --probe build/tests/e2e_probe \\
+             --data data --group desktop|wm|all [--save-images docs/images] [-k NAME]
+
+desktop: cases that need no window manager, sharing one Xvfb.
+wm:      cases that need a window manager, sharing one Xvfb under openbox.
+--save-images writes the README's pictures (windowed cube, wireframe) as PNG.
+"""
+
+import argparse
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+
+GROUPS = ("desktop", "wm")
+
+
+class TimedResult(unittest.TextTestResult):
+    """Prints every case with its result and time at the end."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.timings = []
+        self._started = {}
+
+    def startTest(self, test):
+        self._started[test.id()] = time.monotonic()
+        super().startTest(test)
+
+    def _finish(self, test, verdict):
+        elapsed = time.monotonic() - self._started.get(test.id(), time.monotonic())
+        self.timings.append((test.id().split(".", 1)[-1], verdict, elapsed))
+
+    def addSuccess(self, test):
+        super().addSuccess(test)
+        self._finish(test, "ok")
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self._finish(test, "FAIL")
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self._finish(test, "ERROR")
+
+    def addSkip(self, test, reason):
+        super().addSkip(test, reason)
+        self._finish(test, "skipped")
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is not None:
+            self._finish(subtest, "FAIL")
+
+
+def load_cases(group, pattern):
+    loader = unittest.TestLoader()
+    if pattern:
+        loader.testNamePatterns = ["*%s*" % pattern]
+    here = os.path.dirname(os.path.abspath(__file__))
+    suite = loader.discover(here, pattern="case_*.py", top_level_dir=here)
+    selected = unittest.TestSuite()
+
+    def walk(item):
+        if isinstance(item, unittest.TestSuite):
+            for child in item:
+                walk(child)
+        elif getattr(item, "group", None) == group:
+            selected.addTest(item)
+        elif isinstance(item, unittest.loader._FailedTest):  # an import error: show it
+            selected.addTest(item)
+
+    walk(suite)
+    return selected
+
+
+def run_group(group, pattern):
+    cases = load_cases(group, pattern)
+    if cases.countTestCases() == 0:
+        return True
+    server = harness.XServer(window_manager=(group == "wm")).start()
+    harness.Config.server = server
+    print("group %s on display %s" % (group, server.display), flush=True)
+    started = time.monotonic()
+    try:
+        runner = unittest.TextTestRunner(verbosity=2, resultclass=TimedResult, stream=sys.stdout)
+        result = runner.run(cases)
+    finally:
+        server.stop()
+    print("\ngroup %s: %.1f s" % (group, time.monotonic() - started))
+    for name, verdict, elapsed in result.timings:
+        print("  %-70s %-7s %5.1f s" % (name, verdict, elapsed))
+    return result.wasSuccessful()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", default="build/velmorin")
+    parser.add_argument("--probe", default="build/tests/e2e_probe")
+    parser.add_argument("--data", default="data")
+    parser.add_argument("--group", choices=GROUPS + ("all",), default="all")
+    parser.add_argument("--save-images", metavar="DIR")
+    parser.add_argument("-k", metavar="NAME", help="run only cases whose name contains NAME")
+    options = parser.parse_args()
+
+    harness.Config.program = os.path.abspath(options.program)
+    harness.Config.probe = os.path.abspath(options.probe)
+    harness.Config.data_dir = os.path.abspath(options.data)
+    harness.Config.images_dir = (os.path.abspath(options.save_images)
+                                 if options.save_images else None)
+    for path in (harness.Config.program, harness.Config.probe):
+        if not os.access(path, os.X_OK):
+            print("not found: %s" % path, file=sys.stderr)
+            return 2
+
+    groups = GROUPS if options.group == "all" else (options.group,)
+    ok = True
+    for group in groups:
+        ok = run_group(group, options.k) and ok
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
