@@ -4,9 +4,6 @@
 
 enable_language(RC)
 
-# zlib after libpng on the link line, whichever way the decoders were found.
-target_link_libraries(velmorin_gfx PUBLIC ${ZLIB_LIBRARY})
-
 set(VELMORIN_WINDOWS_LIBS d3d8 user32 gdi32)
 
 # One self-contained file: no MinGW runtime DLL beside it.

@@ -228,14 +228,73 @@ void ReportRuns(const char* name, const Readback& rb, int y, int x0, int x1) {
   std::fprintf(g_out, "\n");
 }
 
+// A 2 x 2 24-bit BMP of the four texels (row 0 on top), bottom-up as BMP files are.
+bool WriteBmp(const char* path, const D3DCOLOR* texels) {
+  const int rowBytes = 8;  // 2 pixels x 3 bytes, padded to 4
+  const int dataBytes = rowBytes * 2;
+  BYTE file[54 + dataBytes];
+  std::memset(file, 0, sizeof(file));
+  auto put32 = [&file](int at, DWORD v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, sizeof(file));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 2);
+  put32(22, 2);
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, dataBytes);
+  for (int row = 0; row < 2; ++row) {
+    BYTE* out = file + 54 + (1 - row) * rowBytes;
+    for (int x = 0; x < 2; ++x) {
+      const D3DCOLOR c = texels[row * 2 + x];
+      out[3 * x + 0] = static_cast<BYTE>(c);
+      out[3 * x + 1] = static_cast<BYTE>(c >> 8);
+      out[3 * x + 2] = static_cast<BYTE>(c >> 16);
+    }
+  }
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(file, 1, sizeof(file), f) == sizeof(file);
+  return std::fclose(f) == 0 && written;
+}
+
+// Our D3DX loader on this device, called with the program's own arguments (24-bit RGB
+// asked, DEFAULT pool, full mip chain, box filters, opaque black as the colour key).
+IDirect3DTexture8* LoadWithOurD3dx(IDirect3DDevice8* device, const D3DCOLOR* texels,
+                                   const char* tag) {
+  const char path[] = "conformance_texture.bmp";
+  if (!WriteBmp(path, texels)) { ReportError("WriteBmp", E_FAIL); return nullptr; }
+  IDirect3DTexture8* texture = nullptr;
+  const HRESULT hr = D3DXCreateTextureFromFileExA(
+      device, path, 0, 0, D3DX_DEFAULT, 0, D3DFMT_R8G8B8, D3DPOOL_DEFAULT, D3DX_FILTER_BOX,
+      D3DX_FILTER_BOX, 0xFF000000, nullptr, nullptr, &texture);
+  std::remove(path);
+  if (FAILED(hr)) { ReportError("D3DXCreateTextureFromFileExA", hr); return nullptr; }
+  D3DSURFACE_DESC desc;
+  texture->GetLevelDesc(0, &desc);
+  char name[64];
+  std::snprintf(name, sizeof(name), "%s.loader.format", tag);
+  Report(name, 0, {static_cast<int>(desc.Format)});
+  std::snprintf(name, sizeof(name), "%s.loader.size", tag);
+  Report(name, 0, {static_cast<int>(desc.Width), static_cast<int>(desc.Height)});
+  std::snprintf(name, sizeof(name), "%s.loader.levels", tag);
+  Report(name, 0, {static_cast<int>(texture->GetLevelCount())});
+  return texture;
+}
+
 struct Resources {
   IDirect3DVertexBuffer8* vb = nullptr;
   IDirect3DTexture8* red = nullptr;
   IDirect3DTexture8* green = nullptr;
   IDirect3DTexture8* white = nullptr;
   IDirect3DTexture8* checker = nullptr;
+  IDirect3DTexture8* loaded = nullptr;
 
-  bool Create(IDirect3DDevice8* device) {
+  bool Create(IDirect3DDevice8* device, const char* tag) {
     HRESULT hr = device->CreateVertexBuffer(4 * sizeof(Vertex), D3DUSAGE_WRITEONLY, kVertexFvf,
                                             D3DPOOL_MANAGED, &vb);
     if (FAILED(hr)) { ReportError("CreateVertexBuffer", hr); return false; }
@@ -246,10 +305,12 @@ struct Resources {
     const D3DCOLOR texels[4] = {D3DCOLOR_XRGB(255, 0, 0), D3DCOLOR_XRGB(0, 255, 0),
                                 D3DCOLOR_XRGB(0, 0, 255), D3DCOLOR_XRGB(255, 255, 0)};
     checker = CreateFilledTexture(device, 2, 2, texels);
-    return red && green && white && checker;
+    loaded = LoadWithOurD3dx(device, texels, tag);
+    return red && green && white && checker && loaded;
   }
 
   void Release() {
+    if (loaded) { loaded->Release(); loaded = nullptr; }
     if (checker) { checker->Release(); checker = nullptr; }
     if (white) { white->Release(); white = nullptr; }
     if (green) { green->Release(); green = nullptr; }
@@ -286,6 +347,7 @@ void RunWindowedPatterns(IDirect3DDevice8* device, Resources& res) {
   DrawQuad(device, res.vb, res.checker, 40, 40, 56, 56, 0.5f);
   device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
   device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+  DrawQuad(device, res.vb, res.loaded, 100, 60, 116, 76, 0.5f);
   // Depth: red at 0 in front, green at 1 behind it and beside it, red before the near plane.
   DrawQuad(device, res.vb, res.red, 10, 70, 40, 100, 0.0f);
   DrawQuad(device, res.vb, res.green, 25, 70, 55, 100, 1.0f);
@@ -308,6 +370,10 @@ void RunWindowedPatterns(IDirect3DDevice8* device, Resources& res) {
   ReportColour("texel.point.bottom_right", rb, 54, 24);
   ReportColour("texel.linear.corner", rb, 40, 40);
   ReportColour("texel.linear.inner", rb, 43, 43);
+  ReportColour("loader.top_left", rb, 101, 61);
+  ReportColour("loader.top_right", rb, 114, 61);
+  ReportColour("loader.bottom_left", rb, 101, 74);
+  ReportColour("loader.bottom_right", rb, 114, 74);
   ReportColour("depth.zero_in_front", rb, 30, 85);
   ReportColour("depth.zero_alone", rb, 15, 85);
   ReportColour("depth.one_passes", rb, 50, 85);
@@ -387,7 +453,7 @@ bool RunDevice(IDirect3D8* d3d, HINSTANCE instance, bool fullscreen) {
   if (!ok) ReportError(fullscreen ? "CreateDevice.fullscreen16" : "CreateDevice.windowed", hr);
 
   Resources res;
-  if (ok) ok = res.Create(device);
+  if (ok) ok = res.Create(device, fullscreen ? "fullscreen16" : "windowed");
   if (ok && fullscreen) RunFullscreen16Patterns(device, res, mode.Width, mode.Height);
   if (ok && !fullscreen) RunWindowedPatterns(device, res);
   DrainMessages();
