@@ -20,6 +20,10 @@ SDL_Window* StandInSdlWindow(HWND hwnd);
 // by itself because there is no display: Direct3DCreate8 then fails.
 bool StandInVideoReady();
 
+// The instance handle of the program's own module, as WinMain receives it; the
+// icon resource 101 belongs to it.
+HINSTANCE StandInModuleInstance();
+
 // The desktop as the display shows it now.
 struct StandInDesktop {
   int width;
