@@ -108,6 +108,12 @@ DecodeStatus ParseLayout(const uint8_t* data, size_t size, Layout* layout) {
       return DecodeStatus::Corrupt;
   }
   layout->paletteOffset = afterHeader;
+  // Core headers give no count, and writers often store fewer entries than the depth
+  // allows: the palette ends where the pixels begin.
+  if (layout->pixelOffset >= afterHeader) {
+    size_t room = (layout->pixelOffset - afterHeader) / layout->paletteEntrySize;
+    if (room < layout->paletteCount) layout->paletteCount = uint32_t(room);
+  }
   if (layout->paletteOffset + size_t(layout->paletteCount) * layout->paletteEntrySize > size)
     return DecodeStatus::Corrupt;
   for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,111 @@
+#include "gfx/image_jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "tests/gfx/image_fixtures.h"
+
+namespace {
+
+using d3dx::DecodeStatus;
+using d3dx::Image;
+using fixtures::Bytes;
+using fixtures::JpegKind;
+
+void ExpectNear(const uint8_t* pixel, std::array<int, 4> expected, int tolerance, const char* where) {
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(pixel[c], expected[c], tolerance) << where << " channel " << c;
+}
+
+// The middle of each 8 x 8 quadrant of a 16 x 16 image, where no block edge blurs it.
+void ExpectQuadrants(const Image& image) {
+  ASSERT_EQ(image.width, 16u);
+  ASSERT_EQ(image.height, 16u);
+  ExpectNear(image.Pixel(4, 4), {255, 0, 0, 255}, 3, "top left");
+  ExpectNear(image.Pixel(12, 4), {0, 255, 0, 255}, 3, "top right");
+  ExpectNear(image.Pixel(4, 12), {0, 0, 255, 255}, 3, "bottom left");
+  ExpectNear(image.Pixel(12, 12), {255, 255, 255, 255}, 3, "bottom right");
+}
+
+DecodeStatus Decode(const Bytes& bytes, Image* image, uint32_t minW = 0, uint32_t minH = 0) {
+  return d3dx::DecodeJpeg(bytes.data(), bytes.size(), minW, minH, image);
+}
+
+TEST(Jpeg, ColourAndProgressiveDecodeToTheirPixels) {
+  for (JpegKind kind : {JpegKind::Colour, JpegKind::Progressive}) {
+    Bytes bytes = fixtures::EncodeJpeg(fixtures::Quadrants(16, 16), kind);
+    d3dx::ImageHeader header;
+    ASSERT_EQ(d3dx::ReadJpegHeader(bytes.data(), bytes.size(), &header), DecodeStatus::Ok);
+    EXPECT_EQ(header.width, 16u);
+    EXPECT_FALSE(header.grey);
+    Image image;
+    ASSERT_EQ(Decode(bytes, &image), DecodeStatus::Ok);
+    ExpectQuadrants(image);
+  }
+}
+
+TEST(Jpeg, GreyExpandsToEqualChannels) {
+  Image ramp = fixtures::MakeImage(16, 8, [](uint32_t x, uint32_t) {
+    int v = int(x / 8) * 200 + 20;  // two flat halves: 20 and 220
+    return std::array<int, 4>{v, v, v, 255};
+  });
+  Bytes bytes = fixtures::EncodeJpeg(ramp, JpegKind::Grey);
+  d3dx::ImageHeader header;
+  ASSERT_EQ(d3dx::ReadJpegHeader(bytes.data(), bytes.size(), &header), DecodeStatus::Ok);
+  EXPECT_TRUE(header.grey);
+  Image image;
+  ASSERT_EQ(Decode(bytes, &image), DecodeStatus::Ok);
+  ExpectNear(image.Pixel(3, 4), {20, 20, 20, 255}, 2, "dark half");
+  ExpectNear(image.Pixel(12, 4), {220, 220, 220, 255}, 2, "light half");
+  EXPECT_EQ(image.Pixel(12, 4)[0], image.Pixel(12, 4)[2]);
+}
+
+TEST(Jpeg, LargeImagesDecodeScaledDownButNeverBelowTheTarget) {
+  Bytes bytes = fixtures::EncodeJpeg(fixtures::Quadrants(64, 64), JpegKind::Colour);
+  Image image;
+  ASSERT_EQ(Decode(bytes, &image, 16, 16), DecodeStatus::Ok);
+  EXPECT_EQ(image.width, 16u);  // 1/4
+  ExpectQuadrants(image);
+  ASSERT_EQ(Decode(bytes, &image, 17, 9), DecodeStatus::Ok);
+  EXPECT_EQ(image.width, 32u);  // 1/4 would be narrower than 17
+}
+
+TEST(JpegScaleDenominator, LargestReductionThatStillCoversTheTarget) {
+  EXPECT_EQ(d3dx::JpegScaleDenominator(300, 200, 300, 200), 1u);
+  EXPECT_EQ(d3dx::JpegScaleDenominator(1024, 1024, 256, 256), 4u);
+  EXPECT_EQ(d3dx::JpegScaleDenominator(8000, 8000, 1000, 1000), 8u);
+  EXPECT_EQ(d3dx::JpegScaleDenominator(1000, 1000, 126, 1), 4u);  // 1000 / 8 rounds up to 125
+  EXPECT_EQ(d3dx::JpegScaleDenominator(1001, 1000, 126, 1), 8u);
+  EXPECT_EQ(d3dx::JpegScaleDenominator(4096, 4096, 0, 0), 1u);
+}
+
+TEST(Jpeg, BadFilesFailWithAStatus) {
+  const Bytes good = fixtures::EncodeJpeg(fixtures::Quadrants(32, 32), JpegKind::Colour);
+  Bytes truncated(good.begin(), good.begin() + long(good.size() * 2 / 3));
+  Bytes headerOnly(good.begin(), good.begin() + 20);
+  Bytes corrupt = good;
+  for (size_t i = corrupt.size() / 2; i < corrupt.size() - 2; ++i) corrupt[i] = uint8_t(i * 37);
+  Bytes huge = good;
+  fixtures::PatchJpegSize(&huge, 60000, 60000);
+  Bytes cmyk = fixtures::EncodeJpeg(fixtures::Quadrants(16, 16), JpegKind::Cmyk);
+
+  struct Case {
+    const char* what;
+    const Bytes* bytes;
+    DecodeStatus status;
+  } cases[] = {{"truncated", &truncated, DecodeStatus::Corrupt},
+               {"header only", &headerOnly, DecodeStatus::Corrupt},
+               {"corrupt scan", &corrupt, DecodeStatus::Corrupt},
+               {"60000 x 60000", &huge, DecodeStatus::TooLarge},
+               {"four components", &cmyk, DecodeStatus::Unsupported}};
+  for (const Case& c : cases) {
+    Image image;
+    EXPECT_EQ(Decode(*c.bytes, &image), c.status) << c.what;
+  }
+  d3dx::ImageHeader header;
+  EXPECT_EQ(d3dx::ReadJpegHeader(huge.data(), huge.size(), &header), DecodeStatus::TooLarge);
+  EXPECT_EQ(d3dx::ReadJpegHeader(cmyk.data(), cmyk.size(), &header), DecodeStatus::Unsupported);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "gfx/image_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tests/gfx/image_fixtures.h"
+
+namespace {
+
+using d3dx::Filter;
+using d3dx::Image;
+using fixtures::MakeImage;
+
+// A one-row image of grey values (alpha 255).
+Image Row(std::vector<int> values) {
+  return MakeImage(uint32_t(values.size()), 1, [&](uint32_t x, uint32_t) {
+    return std::array<int, 4>{values[x], values[x], values[x], 255};
+  });
+}
+
+std::vector<int> Reds(const Image& image) {
+  std::vector<int> out;
+  for (size_t i = 0; i < image.rgba.size(); i += 4) out.push_back(image.rgba[i]);
+  return out;
+}
+
+Image Resample(const Image& src, uint32_t w, uint32_t h, Filter filter) {
+  Image dst;
+  EXPECT_TRUE(d3dx::ResampleImage(src, w, h, filter, &dst));
+  EXPECT_EQ(dst.width, w);
+  EXPECT_EQ(dst.height, h);
+  return dst;
+}
+
+TEST(MipLevels, TwoByTwoCheckerBecomesItsExactMean) {
+  Image checker = MakeImage(2, 2, [](uint32_t x, uint32_t y) {
+    return (x + y) % 2 ? std::array<int, 4>{200, 10, 0, 255} : std::array<int, 4>{100, 30, 255, 55};
+  });
+  Image next;
+  ASSERT_TRUE(d3dx::MakeNextMipLevel(checker, Filter::Box, &next));
+  ASSERT_EQ(next.width, 1u);
+  ASSERT_EQ(next.height, 1u);
+  // (200 + 100) / 2, (10 + 30) / 2, 127.5 rounds up, (255 + 55) / 2
+  EXPECT_EQ(std::vector<int>(next.rgba.begin(), next.rgba.end()), (std::vector<int>{150, 20, 128, 155}));
+}
+
+TEST(MipLevels, OddSidesAverageEveryPixelTheyCover) {
+  // 3 x 3 into 1 x 1 takes the general path: the mean of all nine.
+  Image square = MakeImage(3, 3, [](uint32_t x, uint32_t y) {
+    int v = int(10 * (3 * y + x));  // 0 .. 80, mean 40
+    return std::array<int, 4>{v, 80 - v, 40, 255};
+  });
+  Image next;
+  ASSERT_TRUE(d3dx::MakeNextMipLevel(square, Filter::Box, &next));
+  ASSERT_EQ(next.width, 1u);
+  EXPECT_EQ(std::vector<int>(next.rgba.begin(), next.rgba.end()), (std::vector<int>{40, 40, 40, 255}));
+}
+
+TEST(MipLevels, ChainOf300By200HalvesDownToOnePixelAndKeepsAFlatColour) {
+  Image level = MakeImage(300, 200, [](uint32_t, uint32_t) { return std::array<int, 4>{17, 99, 201, 255}; });
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
+  while (level.width > 1 || level.height > 1) {
+    Image next;
+    ASSERT_TRUE(d3dx::MakeNextMipLevel(level, Filter::Box, &next));
+    level = std::move(next);
+    sizes.emplace_back(level.width, level.height);
+    for (size_t i = 0; i < level.rgba.size(); i += 4) {
+      ASSERT_EQ(level.rgba[i], 17);
+      ASSERT_EQ(level.rgba[i + 1], 99);
+      ASSERT_EQ(level.rgba[i + 2], 201);
+      ASSERT_EQ(level.rgba[i + 3], 255);
+    }
+  }
+  EXPECT_EQ(sizes, (std::vector<std::pair<uint32_t, uint32_t>>{
+                       {150, 100}, {75, 50}, {37, 25}, {18, 12}, {9, 6}, {4, 3}, {2, 1}, {1, 1}}));
+}
+
+TEST(ResampleImage, BoxWeighsSourcePixelsByTheAreaCovered) {
+  // 3 -> 2: each target pixel covers one and a half source pixels.
+  EXPECT_EQ(Reds(Resample(Row({0, 90, 180}), 2, 1, Filter::Box)), (std::vector<int>{30, 150}));
+  // 4 -> 2 along one axis only.
+  EXPECT_EQ(Reds(Resample(Row({10, 20, 100, 200}), 2, 1, Filter::Box)), (std::vector<int>{15, 150}));
+}
+
+TEST(ResampleImage, WholeImageScalesIntoTheTopLevel) {
+  // Quadrants of 8 x 8 into 2 x 2: one flat colour per target pixel, corners in place.
+  Image out = Resample(fixtures::Quadrants(8, 8), 2, 2, Filter::Box);
+  EXPECT_EQ(out.Pixel(0, 0)[0], 255);  // red, top left
+  EXPECT_EQ(out.Pixel(1, 0)[1], 255);  // green, top right
+  EXPECT_EQ(out.Pixel(0, 1)[2], 255);  // blue, bottom left
+  EXPECT_EQ(out.Pixel(1, 1)[0] + out.Pixel(1, 1)[1] + out.Pixel(1, 1)[2], 3 * 255);
+  EXPECT_EQ(out.Pixel(1, 0)[0], 0);
+}
+
+struct FilterCase {
+  const char* what;
+  std::vector<int> source;
+  uint32_t width;
+  Filter filter;
+  std::vector<int> expected;
+};
+
+class FilterTable : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterTable, OneRow) {
+  const FilterCase& c = GetParam();
+  EXPECT_EQ(Reds(Resample(Row(c.source), c.width, 1, c.filter)), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterTable,
+    ::testing::Values(
+        FilterCase{"point picks the pixel under each centre", {10, 20, 30, 40}, 2, Filter::Point, {20, 40}},
+        FilterCase{"point enlarges by repeating", {10, 20}, 4, Filter::Point, {10, 10, 20, 20}},
+        FilterCase{"linear blends between centres, clamping at the edges", {0, 100}, 4, Filter::Linear,
+                   {0, 25, 75, 100}},
+        FilterCase{"linear shrinking samples between two pixels", {0, 100, 200, 40}, 2, Filter::Linear,
+                   {50, 120}},
+        FilterCase{"triangle is as wide as the reduction", {0, 0, 120, 0, 0, 0}, 3, Filter::Triangle,
+                   {17, 45, 0}},
+        FilterCase{"none copies 1:1, the rest transparent black", {7, 8}, 3, Filter::None, {7, 8, 0}},
+        FilterCase{"none crops", {7, 8, 9}, 2, Filter::None, {7, 8}}));
+
+TEST(ResampleImage, NoneLeavesPaddingTransparent) {
+  Image out = Resample(Row({7}), 2, 2, Filter::None);
+  EXPECT_EQ(out.Pixel(0, 0)[3], 255);
+  EXPECT_EQ(out.Pixel(1, 0)[3], 0);
+  EXPECT_EQ(out.Pixel(0, 1)[3], 0);
+}
+
+}  // namespace
