@@ -6,6 +6,9 @@ enable_language(RC)
 
 set(VELMORIN_WINDOWS_LIBS d3d8 user32 gdi32)
 
+# MinGW-w64's Direct3D 8 headers lack this one constant of the SDK's d3d8types.h.
+target_compile_definitions(velmorin_headers INTERFACE D3DPRESENT_RATE_DEFAULT=0x00000000)
+
 # One self-contained file: no MinGW runtime DLL beside it.
 set(VELMORIN_WINDOWS_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
 
