@@ -8,7 +8,11 @@ if(WIN32)
   target_link_options(velmorin_conformance PRIVATE -static)
   target_link_libraries(velmorin_conformance PRIVATE velmorin_gfx d3d8 user32 gdi32)
 elseif(TARGET velmorin_standin)
-  # The stand-in's C runtime start-up (its main) calls our WinMain.
+  # The stand-in's C runtime start-up (its main) calls our WinMain; its source list is
+  # set in the platform folder's scope, so read it again here.
+  if(NOT VELMORIN_ENTRY_SOURCES)
+    include(${CMAKE_SOURCE_DIR}/platform/user32_sources.cmake)
+  endif()
   add_executable(velmorin_conformance ${VELMORIN_CONFORMANCE_SOURCES} ${VELMORIN_ENTRY_SOURCES})
   target_link_libraries(velmorin_conformance PRIVATE velmorin_gfx velmorin_standin)
 endif()
