@@ -245,7 +245,7 @@ TEST_F(SceneTest, TheTextureIsTheWholeImageWithAFullChainInTheDefaultPoolKeyedOn
     std::set<int> formats;
     D3DFORMAT expected;
   };
-  const Case cases[] = {{{D3DFMT_A8R8G8B8}, D3DFMT_A8R8G8B8}, {{D3DFMT_R8G8B8, D3DFMT_A8R8G8B8}, D3DFMT_R8G8B8}};
+  const Case cases[] = {{{D3DFMT_A8R8G8B8}, D3DFMT_A8R8G8B8}, {{D3DFMT_X8R8G8B8, D3DFMT_R8G8B8}, D3DFMT_R8G8B8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     TearDown();
