@@ -35,6 +35,7 @@ ensure_deb_src() {
         \[*) opts=${line%%]*}; opts=${opts#[}; rest=${line#*] } ;;
         *) opts=""; rest=$line ;;
       esac
+      # shellcheck disable=SC2086 # the fields of the line, split on purpose
       set -- $rest
       uri=$1; suite=$2; shift 2
       printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n' "$uri" "$suite" "$*"
