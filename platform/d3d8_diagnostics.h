@@ -1,0 +1,8 @@
+// Counts the Direct3D 8 stand-in keeps so that tests can see leaks: live Direct3D
+// objects (the IDirect3D8 objects, devices and resources), OpenGL object names the
+// device made, and OpenGL contexts.
+#pragma once
+
+int StandInLiveDirect3DObjects();
+int StandInLiveGlObjects();
+int StandInLiveGlContexts();

@@ -1,0 +1,106 @@
+#include "platform/d3d8_transforms.h"
+
+#include <gtest/gtest.h>
+
+namespace d3dgl {
+namespace {
+
+struct Vec4 {
+  float x, y, z, w;
+};
+
+Vec4 Transform(const Vec4& v, const D3DMATRIX& m) {
+  return {v.x * m._11 + v.y * m._21 + v.z * m._31 + v.w * m._41,
+          v.x * m._12 + v.y * m._22 + v.z * m._32 + v.w * m._42,
+          v.x * m._13 + v.y * m._23 + v.z * m._33 + v.w * m._43,
+          v.x * m._14 + v.y * m._24 + v.z * m._34 + v.w * m._44};
+}
+
+// OpenGL window coordinates (y up) of a clip-space point in a W x H viewport.
+void GlWindow(const Vec4& clip, int W, int H, float* x, float* y, float* depth) {
+  *x = (clip.x / clip.w + 1) / 2 * W;
+  *y = (clip.y / clip.w + 1) / 2 * H;
+  *depth = (clip.z / clip.w + 1) / 2;
+}
+
+TEST(D3dTransforms, ProjectionKeepsDirect3DDepthRangeAndPixelCentres) {
+  const int W = 200, H = 100;
+  const D3DMATRIX gl = GlProjection(Identity(), W, H);
+  // Direct3D maps NDC (-1, 1) to the pixel at (0, 0) whose centre is (0, 0); in
+  // OpenGL that pixel's centre is (0.5, H - 0.5).
+  struct Case {
+    Vec4 ndc;
+    float glX, glY, depth;
+  };
+  const Case cases[] = {
+      {{-1, 1, 0, 1}, 0.5f, H - 0.5f, 0},
+      {{1, -1, 1, 1}, W + 0.5f, -0.5f, 1},
+      {{0, 0, 0.5f, 1}, W / 2 + 0.5f, H / 2 - 0.5f, 0.5f},
+      {{-2, 2, 0, 2}, 0.5f, H - 0.5f, 0},  // same point, w = 2
+  };
+  for (const Case& c : cases) {
+    float x, y, depth;
+    GlWindow(Transform(c.ndc, gl), W, H, &x, &y, &depth);
+    EXPECT_NEAR(c.glX, x, 1e-4);
+    EXPECT_NEAR(c.glY, y, 1e-4);
+    EXPECT_NEAR(c.depth, depth, 1e-6);
+  }
+}
+
+TEST(D3dTransforms, ScreenProjectionPutsPixelCoordinatesOnPixelCentres) {
+  const D3DVIEWPORT8 viewports[] = {{0, 0, 200, 100, 0, 1}, {30, 10, 100, 50, 0, 1}};
+  for (const D3DVIEWPORT8& v : viewports) {
+    const D3DMATRIX m = GlScreenProjection(v);
+    const int targetH = 100;
+    for (const Vec4& p : {Vec4{40, 20, 0.25f, 1}, Vec4{v.X + 0.0f, v.Y + 0.0f, 1, 1}}) {
+      float x, y, depth;
+      GlWindow(Transform(p, m), static_cast<int>(v.Width), static_cast<int>(v.Height), &x, &y, &depth);
+      // Back to the whole target's OpenGL coordinates.
+      x += v.X;
+      y += targetH - v.Y - v.Height;
+      EXPECT_NEAR(p.x + 0.5f, x, 1e-3);
+      EXPECT_NEAR(targetH - p.y - 0.5f, y, 1e-3);
+      EXPECT_NEAR(p.z, depth, 1e-6);
+    }
+  }
+}
+
+TEST(D3dTransforms, MultiplyComposesRowVectorTransformsLeftToRight) {
+  D3DMATRIX scale = Identity(), move = Identity();
+  scale._11 = 2;
+  move._41 = 3;
+  const Vec4 p = Transform({1, 0, 0, 1}, Multiply(scale, move));
+  EXPECT_FLOAT_EQ(5, p.x);  // scaled first, then moved
+}
+
+TEST(D3dTransforms, FitKeepingAspectCentresWithBars) {
+  struct Case {
+    int sw, sh, dw, dh;
+    FitRect expected;
+  };
+  const Case cases[] = {
+      {800, 600, 1280, 720, {160, 0, 960, 720}},    // bars left and right
+      {1280, 720, 800, 600, {0, 75, 800, 450}},     // bars above and below
+      {640, 480, 1024, 768, {0, 0, 1024, 768}},     // same aspect: no bars
+      {1280, 720, 1280, 720, {0, 0, 1280, 720}},
+  };
+  for (const Case& c : cases) {
+    const FitRect r = FitKeepingAspect(c.sw, c.sh, c.dw, c.dh);
+    EXPECT_EQ(c.expected.x, r.x);
+    EXPECT_EQ(c.expected.y, r.y);
+    EXPECT_EQ(c.expected.width, r.width);
+    EXPECT_EQ(c.expected.height, r.height);
+  }
+}
+
+TEST(D3dTransforms, PacerKeepsOnePeriodBetweenFramesAndRestartsWhenLate) {
+  PresentPacer pacer(PacingPeriod(0, 1));  // no rate reported: 60 Hz
+  EXPECT_DOUBLE_EQ(1.0 / 60, pacer.period());
+  EXPECT_DOUBLE_EQ(10.0, pacer.NextDeadline(10.0));
+  EXPECT_DOUBLE_EQ(10.0 + 1.0 / 60, pacer.NextDeadline(10.001));  // early: wait
+  EXPECT_DOUBLE_EQ(11.0, pacer.NextDeadline(11.0));               // late: now, no burst
+  EXPECT_DOUBLE_EQ(2.0 / 75, PacingPeriod(75, 2));
+}
+
+}  // namespace
+}  // namespace d3dgl
