@@ -44,13 +44,13 @@ void WriteHeaders(const BmpLayout& layout, uint8_t* out) {
   PutLe32(at, 0);       // important colours
 }
 
+// Copies each pixel as one 4-byte move whose alpha byte the next pixel
+// overwrites; the last pixel of the row moves only its 3 colour bytes.
 void ConvertRow(const uint8_t* source, uint32_t width, size_t stride, uint8_t* row) {
   uint8_t* to = row;
-  for (uint32_t x = 0; x < width; ++x, source += 4, to += 3) {
-    to[0] = source[0];
-    to[1] = source[1];
-    to[2] = source[2];
-  }
+  for (uint32_t x = 1; x < width; ++x, source += 4, to += 3) std::memcpy(to, source, 4);
+  std::memcpy(to, source, 3);
+  to += 3;
   std::memset(to, 0, stride - 3 * static_cast<size_t>(width));
 }
 
