@@ -14,6 +14,7 @@
 namespace {
 
 constexpr Uint32 kFrameWaitMs = 500;
+constexpr Uint32 kFrameRequestRepeatMs = 50;
 
 struct X11Window {
   Display* display = nullptr;
@@ -55,11 +56,7 @@ bool HasFrameProperty(const X11Window& x, Atom extents) {
   return status == Success && count == 4;
 }
 
-// Clears the old extents, asks for fresh ones and waits until they are there; SDL
-// reads the property on the PropertyNotify that its next pump sees.
-void RequestFrameExtents(const X11Window& x) {
-  Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
-  XDeleteProperty(x.display, x.window, extents);
+void SendFrameRequest(const X11Window& x) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = x.window;
@@ -68,9 +65,25 @@ void RequestFrameExtents(const X11Window& x) {
   XSendEvent(x.display, DefaultRootWindow(x.display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(x.display);
+}
+
+// Clears the old extents, asks for fresh ones and waits until they are there; SDL
+// reads the property on the PropertyNotify that its next pump sees. The request is
+// repeated now and then: a window manager that is still starting may miss one.
+void RequestFrameExtents(const X11Window& x) {
+  Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
+  XDeleteProperty(x.display, x.window, extents);
   const Uint32 start = SDL_GetTicks();
+  Uint32 lastRequest = 0;
+  bool requested = false;
   while (!HasFrameProperty(x, extents)) {
-    if (SDL_GetTicks() - start > kFrameWaitMs) return;
+    const Uint32 now = SDL_GetTicks();
+    if (now - start > kFrameWaitMs) return;
+    if (!requested || now - lastRequest > kFrameRequestRepeatMs) {
+      SendFrameRequest(x);
+      requested = true;
+      lastRequest = now;
+    }
     SDL_Delay(1);
   }
 }

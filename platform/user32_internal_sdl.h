@@ -66,6 +66,7 @@ struct WindowRecord {
   // placed a newly shown window.
   bool placementAsked = false;
   int askedX = 0, askedY = 0, askedWidth = 0, askedHeight = 0;
+  int sdlAskedX = 0, sdlAskedY = 0;  // the position last given to SDL for it
   WindowInputState input;
   // Device full screen: the window's geometry before it took the screen.
   bool deviceFullscreen = false;

@@ -104,7 +104,8 @@ std::string MessageBoxFallbackLine(const char* caption, const char* text) {
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   if (StandInVideoReady()) {
     const int result = ShowDialog(hWnd, lpText, lpCaption, uType);
-    if (result != 0) return result;
+    // A dialog ended by SIGTERM has nothing more to say.
+    if (result != 0 || TerminateRequested()) return result;
   }
   const std::string line = MessageBoxFallbackLine(lpCaption, lpText);
   std::fprintf(stderr, "%s\n", line.c_str());

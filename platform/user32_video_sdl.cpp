@@ -18,6 +18,7 @@ namespace {
 bool g_videoStarted = false;
 bool g_videoFailed = false;
 volatile sig_atomic_t g_terminateRequested = 0;
+pid_t g_programPid = 0;
 
 // A dialog runs in a child process that SDL forks and waits for; a terminated
 // program must take it along, or it stays on screen. Only async-signal-safe calls.
@@ -42,12 +43,15 @@ void TerminateChildren() {
 
 // SIGTERM and SIGINT end the program the way closing it does: the queue hands it
 // WM_QUIT. A second signal kills at once (the handler resets itself).
-void OnTerminateSignal(int) {
+void OnTerminateSignal(int signal) {
+  // The dialog's child process inherits this handler: there it just ends.
+  if (getpid() != g_programPid) _exit(128 + signal);
   g_terminateRequested = 1;
   TerminateChildren();
 }
 
 void InstallTerminateHandlers() {
+  g_programPid = getpid();
   struct sigaction action {};
   action.sa_handler = OnTerminateSignal;
   action.sa_flags = SA_RESETHAND | SA_RESTART;

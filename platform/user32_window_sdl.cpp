@@ -20,7 +20,8 @@ HWND g_focus = nullptr;
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
-constexpr Uint32 kSettleWaitMs = 300;
+constexpr Uint32 kSettleWaitMs = 200;
+constexpr int kSettleAttempts = 3;
 
 HWND NewHandle() {
   const HWND handle = reinterpret_cast<HWND>(g_nextHandle);
@@ -252,18 +253,28 @@ void PlaceClientArea(WindowRecord& window, int x, int y, int width, int height) 
   window.askedY = y;
   window.askedWidth = width;
   window.askedHeight = height;
+  window.sdlAskedX = x;
+  window.sdlAskedY = y;
   SDL_SetWindowSize(window.sdl, width, height);
   SDL_SetWindowPosition(window.sdl, x, y);
 }
 
 void SettlePlacement(WindowRecord& window) {
   if (!window.mapped || !window.placementAsked) return;
-  if (WaitForAskedGeometry(window)) return;
-  // The window manager placed it by itself (SDL knew no frame yet): ask again now
-  // that the frame is known.
-  window.frame = StyleIsDecorated(window.style) ? RefreshFrameExtents(window.sdl) : FrameExtents{};
-  SDL_SetWindowSize(window.sdl, window.askedWidth, window.askedHeight);
-  SDL_SetWindowPosition(window.sdl, window.askedX, window.askedY);
+  for (int attempt = 0; attempt < kSettleAttempts; ++attempt) {
+    if (WaitForAskedGeometry(window)) return;
+    // SDL allows for the frame it believes in, which lags behind the window
+    // manager's after a change of decorations: correct by the miss and ask again.
+    window.frame = StyleIsDecorated(window.style) && !window.deviceFullscreen
+                       ? RefreshFrameExtents(window.sdl)
+                       : FrameExtents{};
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!TrueClientGeometry(window.sdl, &x, &y, &width, &height)) return;
+    window.sdlAskedX += window.askedX - x;
+    window.sdlAskedY += window.askedY - y;
+    SDL_SetWindowSize(window.sdl, window.askedWidth, window.askedHeight);
+    SDL_SetWindowPosition(window.sdl, window.sdlAskedX, window.sdlAskedY);
+  }
   WaitForAskedGeometry(window);
 }
 
@@ -470,6 +481,9 @@ HWND WINAPI SetFocus(HWND hWnd) {
   }
   WindowRecord* window = FindWindow(hWnd);
   if (window == nullptr) return nullptr;
+  // Keyboard focus on the display too: without a window manager nobody else gives it
+  // to a new window once the previous one is gone.
+  if (window->mapped) SDL_SetWindowInputFocus(window->sdl);
   ActivateWindow(*window);
   g_focus = hWnd;
   return previous;

@@ -1,0 +1,404 @@
+// The user32 half on a real X server (a private Xvfb), without and with a window
+// manager (openbox): placement, full screen, keys, mouse, resize, minimise, close,
+// and message boxes, driven from outside with xdotool, wmctrl and xwininfo.
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <signal.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/standin_window.h"
+#include "platform/user32.h"
+#include "tests/platform/user32/recording_window.h"
+#include "tests/platform/user32/x_session.h"
+
+namespace {
+
+XSession g_session;
+
+class XEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(g_session.Start()) << "Xvfb did not start"; }
+  void TearDown() override { g_session.Stop(); }
+};
+::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new XEnvironment);
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::string XId(HWND hwnd) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(StandInSdlWindow(hwnd), &info)) return "";
+  return std::to_string(info.info.x11.window);
+}
+
+int Field(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// Where the X server has the client area, whatever SDL believes.
+Geometry ClientOnScreen(HWND hwnd) {
+  std::string info;
+  RunTool("xwininfo -id " + XId(hwnd), &info);
+  return {Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
+          Field(info, "Width:"), Field(info, "Height:")};
+}
+
+bool SameGeometry(const Geometry& a, const Geometry& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::string Describe(const Geometry& g) {
+  std::ostringstream text;
+  text << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+  return text.str();
+}
+
+// The program's windowed build: outer rectangle from AdjustWindowRect, created at
+// the default place, moved so the client area's corner is at (20, 30), shown.
+HWND BuildLikeTheProgram(RecordingWindowClass& windows, int width, int height, RECT* outer) {
+  SetRect(outer, 0, 0, width, height);
+  AdjustWindowRect(outer, WS_OVERLAPPEDWINDOW, FALSE);
+  const int outerWidth = outer->right - outer->left;
+  const int outerHeight = outer->bottom - outer->top;
+  HWND hwnd = windows.Create(CW_USEDEFAULT, CW_USEDEFAULT, outerWidth, outerHeight);
+  if (hwnd == nullptr) return nullptr;
+  SetWindowPos(hwnd, HWND_NOTOPMOST, outer->left + 20, outer->top + 30, outerWidth, outerHeight,
+               SWP_SHOWWINDOW);
+  ShowWindow(hwnd, SW_SHOW);
+  SetForegroundWindow(hwnd);
+  SetFocus(hwnd);
+  // xdotool's keys are lost while a new window is still settling in.
+  PumpFor(400);
+  return hwnd;
+}
+
+// Holds a key long enough to be seen at an idle pass, as a user would.
+void PressKey(const std::string& key) {
+  RunTool("xdotool keydown " + key + " sleep 0.05 keyup " + key);
+}
+
+std::vector<WPARAM> KeyDownCodes(const RecordingWindowClass& windows, UINT message = WM_KEYDOWN) {
+  std::vector<WPARAM> codes;
+  for (const HeardMessage& m : windows.Heard(message)) codes.push_back(m.wParam);
+  return codes;
+}
+
+bool HeardSize(const RecordingWindowClass& windows, int width, int height) {
+  for (const HeardMessage& m : windows.Heard(WM_SIZE)) {
+    if (m.lParam == MAKELPARAM(width, height)) return true;
+  }
+  return false;
+}
+
+class BareX : public ::testing::Test {
+ protected:
+  RecordingWindowClass windows;
+};
+
+TEST_F(BareX, VideoIsReadyAndTheDesktopIsTheScreen) {
+  EXPECT_TRUE(StandInVideoReady());
+  StandInDesktop desktop{};
+  ASSERT_TRUE(StandInGetDesktop(&desktop));
+  EXPECT_EQ(desktop.width, 1280);
+  EXPECT_EQ(desktop.height, 1024);
+  EXPECT_EQ(desktop.bitsPerPixel, 32);
+}
+
+TEST_F(BareX, ClientAreaLandsAt20By30WithNoFrame) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 400, 300, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(outer.left, 0);  // no window manager, no frame
+  EXPECT_EQ(outer.top, 0);
+  const Geometry client = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(client, {20, 30, 400, 300})) << Describe(client);
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  EXPECT_EQ(rect.left, 20);
+  EXPECT_EQ(rect.right, 420);
+  EXPECT_EQ(windows.Heard(WM_ACTIVATE).size(), 1u);
+}
+
+TEST_F(BareX, KeysArriveWithTheirVirtualKeys) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Forget();
+  for (const char* key : {"Escape", "F4", "F12", "p", "7", "Left", "shift", "ctrl", "F1"}) PressKey(key);
+  const WPARAM last = VK_F1;
+  EXPECT_TRUE(PumpUntil(WM_KEYUP, 3000, &last));
+  EXPECT_EQ(KeyDownCodes(windows),
+            (std::vector<WPARAM>{VK_ESCAPE, VK_F4, VK_F12, 'P', '7', VK_LEFT, VK_SHIFT, VK_CONTROL, VK_F1}));
+  EXPECT_EQ(KeyDownCodes(windows, WM_KEYUP), KeyDownCodes(windows));
+  // TranslateMessage typed the characters of Esc, P and 7.
+  EXPECT_EQ(KeyDownCodes(windows, WM_CHAR), (std::vector<WPARAM>{0x1B, 'p', '7'}));
+}
+
+TEST_F(BareX, HeldKeysRepeatKeyDown) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Forget();
+  RunTool("xset r on; xset r rate 200 30");
+  RunTool("xdotool keydown F4 sleep 0.8 keyup F4");
+  const WPARAM f4 = VK_F4;
+  ASSERT_TRUE(PumpUntil(WM_KEYUP, 3000, &f4));
+  const auto downs = windows.Heard(WM_KEYDOWN);
+  ASSERT_GE(downs.size(), 3u);
+  EXPECT_EQ((downs[0].lParam >> 30) & 1, 0);  // the first press
+  EXPECT_EQ((downs[1].lParam >> 30) & 1, 1);  // repeats: it was down already
+}
+
+TEST_F(BareX, AltF4ClosesThroughTheCloseCommand) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Answer([](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_CLOSE) return 0;  // the program posts its quit, the window stays
+    return DefWindowProcA(w, message, wParam, lParam);
+  });
+  windows.Forget();
+  RunTool("xdotool keydown alt keydown F4 sleep 0.05 keyup F4 keyup alt");
+  ASSERT_TRUE(PumpUntil(WM_SYSKEYUP, 3000));
+  PumpFor(100);
+  const auto sysDowns = KeyDownCodes(windows, WM_SYSKEYDOWN);
+  EXPECT_EQ(sysDowns, (std::vector<WPARAM>{VK_MENU, VK_F4}));
+  EXPECT_TRUE(KeyDownCodes(windows).empty());  // nothing for the program's key table
+  ASSERT_EQ(windows.Heard(WM_SYSCOMMAND).size(), 1u);
+  EXPECT_EQ(windows.Heard(WM_SYSCOMMAND)[0].wParam, static_cast<WPARAM>(SC_CLOSE));
+  EXPECT_EQ(windows.Heard(WM_CLOSE).size(), 1u);
+}
+
+TEST_F(BareX, MouseButtonsAndWheelNotches) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  RunTool("xdotool mousemove 70 80");
+  PumpFor(100);
+  windows.Forget();
+  RunTool("xdotool click 1 click 3 click 4 click 5 click 5");
+  WaitUntil([&] { PumpFor(20); return windows.Heard(WM_MOUSEWHEEL).size() >= 3; }, 3000);
+  ASSERT_EQ(windows.Heard(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(windows.Heard(WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(50, 50));  // client coordinates
+  EXPECT_EQ(windows.Heard(WM_LBUTTONUP).size(), 1u);
+  EXPECT_EQ(windows.Heard(WM_RBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(windows.Heard(WM_RBUTTONUP).size(), 1u);
+  std::vector<short> deltas;
+  for (const HeardMessage& m : windows.Heard(WM_MOUSEWHEEL)) deltas.push_back(GET_WHEEL_DELTA_WPARAM(m.wParam));
+  EXPECT_EQ(deltas, (std::vector<short>{120, -120, -120}));
+}
+
+TEST_F(BareX, ResizeFromOutsideReportsTheClientSize) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Forget();
+  RunTool("xdotool windowsize " + XId(hwnd) + " 333 222");
+  EXPECT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 333, 222); }, 3000));
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 333);
+  EXPECT_EQ(client.bottom, 222);
+}
+
+TEST_F(BareX, UnmappedWindowIsMinimisedUntilMappedAgain) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Forget();
+  RunTool("xdotool windowunmap " + XId(hwnd));
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 0, 0); }, 3000));
+  PumpFor(100);
+  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
+  EXPECT_NE(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+
+  windows.Forget();
+  RunTool("xdotool windowmap " + XId(hwnd));
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 200, 150); }, 3000));
+  PumpFor(100);
+  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
+  EXPECT_EQ(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+}
+
+TEST_F(BareX, DeviceFullScreenCoversTheScreenAndLeavingRestores) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 300, 200, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  StandInEnterDeviceFullscreen(hwnd, 640, 480);
+  Geometry covered = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(covered, {0, 0, 1280, 1024})) << Describe(covered);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 640);
+  StandInLeaveDeviceFullscreen(hwnd);
+  Geometry restored = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(restored, {20, 30, 300, 200})) << Describe(restored);
+}
+
+TEST_F(BareX, ProgramsFullScreenBuildCoversTheScreen) {
+  RECT outer;
+  SetRect(&outer, 0, 0, 640, 480);
+  AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND hwnd = windows.Create(CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top);
+  ASSERT_NE(hwnd, nullptr);
+  SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+  StandInEnterDeviceFullscreen(hwnd, 640, 480);
+  ShowWindow(hwnd, SW_SHOW);
+  SetForegroundWindow(hwnd);
+  SetFocus(hwnd);
+  const Geometry covered = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(covered, {0, 0, 1280, 1024})) << Describe(covered);
+  EXPECT_TRUE(HeardSize(windows, 640, 480));
+}
+
+// A message box shown by another process, answered with a key once it is up.
+int AnswerMessageBox(UINT type, const char* caption, const char* key, std::string* printed) {
+  ChildProcess probe;
+  if (!probe.Start(USER32_MESSAGE_BOX_PROBE, std::to_string(type), caption)) return -1;
+  std::string dialog;
+  if (!WaitUntil([&] { return !(dialog = FindWindowIdByName(caption)).empty(); }, 5000)) return -2;
+  // The dialog needs a moment to draw its buttons before it takes keys.
+  WaitUntil([] { return false; }, 300);
+  RunTool("xdotool windowfocus --sync " + dialog + " key " + key);
+  return probe.Finish(5000, printed);
+}
+
+TEST_F(BareX, MessageBoxesShowAndReturnTheButtonPressed) {
+  struct Case {
+    UINT type;
+    const char* key;
+    const char* result;
+  };
+  const Case cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, "Return", "result 6"},   // IDYES
+      {MB_OK | MB_ICONERROR, "Return", "result 1"},         // IDOK
+      {MB_OKCANCEL | MB_ICONWARNING, "Escape", "result 2"}, // IDCANCEL
+  };
+  for (const Case& c : cases) {
+    std::string printed;
+    EXPECT_EQ(AnswerMessageBox(c.type, "Probe caption", c.key, &printed), 0) << "type " << c.type;
+    EXPECT_NE(printed.find(c.result), std::string::npos) << printed;
+  }
+}
+
+TEST_F(BareX, TerminatingTakesTheDialogAlong) {
+  ChildProcess probe;
+  ASSERT_TRUE(probe.Start(USER32_MESSAGE_BOX_PROBE, std::to_string(MB_OK), "Probe to end"));
+  ASSERT_TRUE(WaitUntil([] { return !FindWindowIdByName("Probe to end").empty(); }, 5000));
+  kill(probe.pid(), SIGTERM);
+  std::string printed;
+  EXPECT_EQ(probe.Finish(5000, &printed), 0);
+  EXPECT_TRUE(WaitUntil([] { return FindWindowIdByName("Probe to end").empty(); }, 3000));
+}
+
+// The same under a window manager, which adds a frame and does the closing.
+class WithOpenbox : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(g_session.StartWindowManager()) << "openbox did not start"; }
+  static void TearDownTestSuite() { g_session.StopWindowManager(); }
+  RecordingWindowClass windows;
+};
+
+TEST_F(WithOpenbox, FrameIsAllowedForSoTheClientAreaLandsAt20By30) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 400, 300, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_LT(outer.top, 0);  // a title bar
+  const Geometry client = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(client, {20, 30, 400, 300})) << Describe(client);
+  // The window rectangle is the client area plus the frame AdjustWindowRect added.
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.left, 20 + outer.left);
+  EXPECT_EQ(window.top, 30 + outer.top);
+  EXPECT_EQ(window.right - window.left, outer.right - outer.left);
+  EXPECT_EQ(window.bottom - window.top, outer.bottom - outer.top);
+}
+
+TEST_F(WithOpenbox, CloseButtonArrivesAsTheCloseCommand) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Answer([](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_CLOSE) return 0;
+    return DefWindowProcA(w, message, wParam, lParam);
+  });
+  windows.Forget();
+  RunTool("wmctrl -i -c " + XId(hwnd));
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return !windows.Heard(WM_CLOSE).empty(); }, 3000));
+  ASSERT_FALSE(windows.Heard(WM_SYSCOMMAND).empty());
+  EXPECT_EQ(windows.Heard(WM_SYSCOMMAND)[0].wParam, static_cast<WPARAM>(SC_CLOSE));
+}
+
+TEST_F(WithOpenbox, AltF4ReachesWmClose) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Answer([](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_CLOSE) return 0;
+    return DefWindowProcA(w, message, wParam, lParam);
+  });
+  windows.Forget();
+  RunTool("xdotool keydown alt keydown F4 sleep 0.05 keyup F4 keyup alt");
+  EXPECT_TRUE(WaitUntil([&] { PumpFor(20); return !windows.Heard(WM_CLOSE).empty(); }, 3000));
+}
+
+TEST_F(WithOpenbox, MinimiseStopsAndRestoreRestartsDrawing) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  windows.Forget();
+  RunTool("xdotool windowminimize " + XId(hwnd));
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 0, 0); }, 3000));
+  PumpFor(100);
+  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
+  EXPECT_NE(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+
+  windows.Forget();
+  RunTool("wmctrl -i -a " + XId(hwnd));
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 200, 150); }, 3000));
+  PumpFor(100);
+  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
+  EXPECT_EQ(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+}
+
+TEST_F(WithOpenbox, DeviceFullScreenCoversTheScreenAndLeavingRestores) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 300, 200, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  StandInEnterDeviceFullscreen(hwnd, 800, 600);
+  const Geometry covered = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(covered, {0, 0, 1280, 1024})) << Describe(covered);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 800);
+  EXPECT_EQ(client.bottom, 600);
+  StandInLeaveDeviceFullscreen(hwnd);
+  const Geometry restored = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(restored, {20, 30, 300, 200})) << Describe(restored);
+}
+
+TEST_F(WithOpenbox, ProgramsFullScreenBuildCoversTheScreen) {
+  RECT outer;
+  SetRect(&outer, 0, 0, 640, 480);
+  AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND hwnd = windows.Create(CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top);
+  ASSERT_NE(hwnd, nullptr);
+  SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+  StandInEnterDeviceFullscreen(hwnd, 640, 480);
+  ShowWindow(hwnd, SW_SHOW);
+  SetForegroundWindow(hwnd);
+  SetFocus(hwnd);
+  const Geometry covered = ClientOnScreen(hwnd);
+  EXPECT_TRUE(SameGeometry(covered, {0, 0, 1280, 1024})) << Describe(covered);
+}
+
+}  // namespace
