@@ -1,9 +1,10 @@
 // D3DXCreateTextureFromFileExA: file -> header -> texture layout and format from the
-// device -> decode -> colour key -> top level -> mip chain -> texture. Everything that
-// can fail without the device runs before the first texture exists, and every object
-// made on the way is released on every path.
+// device -> decode -> colour key -> top level -> each level packed into the texture and
+// then made into the next. The file is decoded before the first texture exists, and
+// every object made on the way is released on every path.
 #include <cstdio>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "gfx/d3d.h"
@@ -116,19 +117,15 @@ HRESULT PickFormat(IDirect3DDevice8* device, const DeviceFacts& facts, DWORD usa
   return *format == D3DFMT_UNKNOWN ? D3DERR_NOTAVAILABLE : D3D_OK;
 }
 
-HRESULT BuildLevels(const Image& image, const d3dx::TextureLayout& layout, d3dx::Filter filter,
-                    d3dx::Filter mipFilter, std::vector<Image>* levels) {
-  try {
-    levels->resize(layout.levels);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
+// The top level: the decoded image itself where it already has the texture's size.
+HRESULT MakeTopLevel(Image* image, const d3dx::TextureLayout& layout, d3dx::Filter filter,
+                     Image* top) {
+  if (image->width == layout.width && image->height == layout.height) {
+    *top = std::move(*image);
+    return D3D_OK;
   }
-  if (!d3dx::ResampleImage(image, layout.width, layout.height, filter, &(*levels)[0]))
-    return E_OUTOFMEMORY;
-  for (size_t i = 1; i < levels->size(); ++i) {
-    if (!d3dx::MakeNextMipLevel((*levels)[i - 1], mipFilter, &(*levels)[i])) return E_OUTOFMEMORY;
-  }
-  return D3D_OK;
+  return d3dx::ResampleImage(*image, layout.width, layout.height, filter, top) ? D3D_OK
+                                                                              : E_OUTOFMEMORY;
 }
 
 HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const Image& image, D3DFORMAT format) {
@@ -144,23 +141,36 @@ HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const Image& image, D3
   return D3D_OK;
 }
 
-HRESULT FillTexture(IDirect3DTexture8* texture, const std::vector<Image>& levels,
+// Each level is packed, then filtered into the next, so only two levels are ever held.
+HRESULT FillTexture(IDirect3DTexture8* texture, Image top, UINT levels, d3dx::Filter mipFilter,
                     D3DFORMAT format) {
-  if (texture->GetLevelCount() < levels.size()) return D3DERR_INVALIDCALL;
-  for (UINT i = 0; i < levels.size(); ++i) {
-    HRESULT hr = FillLevel(texture, i, levels[i], format);
+  if (texture->GetLevelCount() < levels) return D3DERR_INVALIDCALL;
+  Image level = std::move(top), next;
+  for (UINT i = 0; i < levels; ++i) {
+    HRESULT hr = FillLevel(texture, i, level, format);
     if (FAILED(hr)) return hr;
+    if (i + 1 == levels) break;
+    if (!d3dx::MakeNextMipLevel(level, mipFilter, &next)) return E_OUTOFMEMORY;
+    std::swap(level, next);
   }
   return D3D_OK;
 }
 
-HRESULT CreateLockedFill(IDirect3DDevice8* device, const d3dx::TextureLayout& layout,
-                         DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                         const std::vector<Image>& levels, IDirect3DTexture8** out) {
+struct TextureRequest {
+  d3dx::TextureLayout layout;
+  DWORD usage = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  d3dx::Filter mipFilter = d3dx::Filter::Box;
+};
+
+HRESULT CreateLockedFill(IDirect3DDevice8* device, const TextureRequest& request, DWORD usage,
+                         D3DPOOL pool, Image top, IDirect3DTexture8** out) {
+  const d3dx::TextureLayout& layout = request.layout;
   IDirect3DTexture8* texture = nullptr;
-  HRESULT hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage, format,
-                                     pool, &texture);
-  if (SUCCEEDED(hr)) hr = FillTexture(texture, levels, format);
+  HRESULT hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage,
+                                     request.format, pool, &texture);
+  if (SUCCEEDED(hr))
+    hr = FillTexture(texture, std::move(top), layout.levels, request.mipFilter, request.format);
   if (FAILED(hr)) {
     if (texture) texture->Release(), texture = nullptr;
     return hr;
@@ -171,15 +181,15 @@ HRESULT CreateLockedFill(IDirect3DDevice8* device, const d3dx::TextureLayout& la
 
 // A DEFAULT-pool texture cannot be locked: fill a system-memory twin and let the
 // device copy it over.
-HRESULT CreateUpdatedFill(IDirect3DDevice8* device, const d3dx::TextureLayout& layout,
-                          DWORD usage, D3DFORMAT format, const std::vector<Image>& levels,
+HRESULT CreateUpdatedFill(IDirect3DDevice8* device, const TextureRequest& request, Image top,
                           IDirect3DTexture8** out) {
+  const d3dx::TextureLayout& layout = request.layout;
   IDirect3DTexture8* staging = nullptr;
-  HRESULT hr = CreateLockedFill(device, layout, 0, format, D3DPOOL_SYSTEMMEM, levels, &staging);
+  HRESULT hr = CreateLockedFill(device, request, 0, D3DPOOL_SYSTEMMEM, std::move(top), &staging);
   if (FAILED(hr)) return hr;
   IDirect3DTexture8* texture = nullptr;
-  hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage, format,
-                             D3DPOOL_DEFAULT, &texture);
+  hr = device->CreateTexture(layout.width, layout.height, layout.levels, request.usage,
+                             request.format, D3DPOOL_DEFAULT, &texture);
   if (SUCCEEDED(hr)) hr = device->UpdateTexture(staging, texture);
   if (FAILED(hr) && texture) texture->Release(), texture = nullptr;
   if (staging) staging->Release(), staging = nullptr;
@@ -223,31 +233,32 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE8 pDevice, LPCSTR pS
   DeviceFacts facts;
   hr = QueryDevice(pDevice, &facts);
   if (FAILED(hr)) return hr;
-  d3dx::TextureLayout layout =
-      d3dx::ChooseTextureLayout(header.width, header.height, Width, Height, MipLevels,
-                                d3dx::LimitsFromCaps(facts.caps));
-  D3DFORMAT format = D3DFMT_UNKNOWN;
-  hr = PickFormat(pDevice, facts, Usage, Format, NaturalFormat(header), &format);
+  TextureRequest request;
+  request.layout = d3dx::ChooseTextureLayout(header.width, header.height, Width, Height, MipLevels,
+                                             d3dx::LimitsFromCaps(facts.caps));
+  request.usage = Usage;
+  request.mipFilter = mipFilter;
+  hr = PickFormat(pDevice, facts, Usage, Format, NaturalFormat(header), &request.format);
   if (FAILED(hr)) return hr;
 
   // Without scaling the top level is a 1:1 copy, so the decoder must not shrink it.
   bool scaled = filter != d3dx::Filter::None;
   Image image;
   hr = ResultOf(d3dx::DecodeImage(bytes.data(), bytes.size(), header,
-                                  scaled ? layout.width : 0, scaled ? layout.height : 0,
-                                  &image));
+                                  scaled ? request.layout.width : 0,
+                                  scaled ? request.layout.height : 0, &image));
   if (FAILED(hr)) return hr;
   std::vector<uint8_t>().swap(bytes);
   d3dx::ApplyColorKey(&image, ColorKey);
-  std::vector<Image> levels;
-  hr = BuildLevels(image, layout, filter, mipFilter, &levels);
+  Image top;
+  hr = MakeTopLevel(&image, request.layout, filter, &top);
   if (FAILED(hr)) return hr;
   Image().rgba.swap(image.rgba);
 
   if (Pool == D3DPOOL_DEFAULT) {
-    hr = CreateUpdatedFill(pDevice, layout, Usage, format, levels, ppTexture);
+    hr = CreateUpdatedFill(pDevice, request, std::move(top), ppTexture);
   } else {
-    hr = CreateLockedFill(pDevice, layout, Usage, format, Pool, levels, ppTexture);
+    hr = CreateLockedFill(pDevice, request, Usage, Pool, std::move(top), ppTexture);
   }
   if (FAILED(hr)) return hr;
   if (pSrcInfo) DescribeImage(header, pSrcInfo);

@@ -7,7 +7,7 @@ namespace d3dx {
 DecodeStatus AllocateImage(uint32_t width, uint32_t height, Image* image) {
   if (!WithinDecodeBudget(width, height)) return DecodeStatus::TooLarge;
   try {
-    image->rgba.assign(size_t(width) * height * 4, 0);
+    image->rgba.resize(size_t(width) * height * 4);
   } catch (const std::bad_alloc&) {
     image->rgba.clear();
     return DecodeStatus::OutOfMemory;

@@ -4,14 +4,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace d3dx {
 
+// Leaves new elements uninitialised: decoders and filters write every pixel anyway, and
+// zeroing megabytes first would cost as much as a pass of the filter.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PixelBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 struct Image {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes
+  PixelBuffer rgba;  // width * height * 4 bytes
 
   uint8_t* Pixel(uint32_t x, uint32_t y) { return &rgba[(size_t(y) * width + x) * 4]; }
   const uint8_t* Pixel(uint32_t x, uint32_t y) const {
@@ -47,7 +73,7 @@ inline bool WithinDecodeBudget(uint64_t width, uint64_t height) {
   return width > 0 && height > 0 && width * height <= kDecodeBudgetPixels;
 }
 
-// Sizes an image with width * height pixels, or reports OutOfMemory.
+// Sizes an image to width * height pixels (left unwritten), or reports OutOfMemory.
 DecodeStatus AllocateImage(uint32_t width, uint32_t height, Image* image);
 
 }  // namespace d3dx

@@ -130,7 +130,7 @@ void CopyUnscaled(const Image& src, Image* dst) {
 
 bool Allocate(uint32_t width, uint32_t height, Image* image) {
   try {
-    image->rgba.assign(size_t(width) * height * 4, 0);
+    image->rgba.resize(size_t(width) * height * 4);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -144,8 +144,12 @@ bool Allocate(uint32_t width, uint32_t height, Image* image) {
 bool ResampleImage(const Image& src, uint32_t width, uint32_t height, Filter filter,
                    Image* dst) {
   if (!Allocate(width, height, dst)) return false;
-  if (src.width == 0 || src.height == 0) return true;
-  if (filter == Filter::None || (src.width == width && src.height == height)) {
+  bool sameSize = src.width == width && src.height == height;
+  bool empty = src.width == 0 || src.height == 0;
+  if (empty || (filter == Filter::None && !sameSize))  // what the copy leaves: transparent black
+    std::fill(dst->rgba.begin(), dst->rgba.end(), 0);
+  if (empty) return true;
+  if (filter == Filter::None || sameSize) {
     CopyUnscaled(src, dst);
   } else if (filter == Filter::Box && src.width == 2 * width && src.height == 2 * height) {
     HalveBox(src, dst);

@@ -17,6 +17,17 @@ void Store(uint32_t value, UINT bytes, uint8_t* out) {
   for (UINT i = 0; i < bytes; ++i) out[i] = uint8_t(value >> (8 * i));
 }
 
+// RGBA bytes read as a little-endian word are 0xAABBGGRR; A8R8G8B8 is 0xAARRGGBB.
+uint32_t LoadWord(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+void StoreWord(uint32_t v, uint8_t* o) {
+  o[0] = uint8_t(v), o[1] = uint8_t(v >> 8), o[2] = uint8_t(v >> 16), o[3] = uint8_t(v >> 24);
+}
+uint32_t SwapRedBlue(uint32_t v) {
+  return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+}
+
 }  // namespace
 
 UINT PackedPixelSize(D3DFORMAT format) {
@@ -89,22 +100,42 @@ void PackPixel(const uint8_t* p, D3DFORMAT format, uint8_t* out) {
   Store(v, PackedPixelSize(format), out);
 }
 
-void PackImage(const Image& image, D3DFORMAT format, uint8_t* bits, int pitch) {
-  UINT size = PackedPixelSize(format);
+template <typename PackOne>
+void PackRows(const Image& image, uint8_t* bits, int pitch, UINT size, PackOne pack) {
   for (uint32_t y = 0; y < image.height; ++y) {
     uint8_t* out = bits + ptrdiff_t(y) * pitch;
     const uint8_t* in = image.Pixel(0, y);
-    for (uint32_t x = 0; x < image.width; ++x, in += 4, out += size) PackPixel(in, format, out);
+    for (uint32_t x = 0; x < image.width; ++x, in += 4, out += size) pack(in, out);
+  }
+}
+
+void PackImage(const Image& image, D3DFORMAT format, uint8_t* bits, int pitch) {
+  // The 8-bit formats are most of the work and only reorder bytes: their own loops.
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      return PackRows(image, bits, pitch, 4, [](const uint8_t* p, uint8_t* o) {
+        StoreWord(SwapRedBlue(LoadWord(p)), o);
+      });
+    case D3DFMT_X8R8G8B8:
+      return PackRows(image, bits, pitch, 4, [](const uint8_t* p, uint8_t* o) {
+        StoreWord(SwapRedBlue(LoadWord(p)) | 0xFF000000u, o);
+      });
+    case D3DFMT_R8G8B8:
+      return PackRows(image, bits, pitch, 3, [](const uint8_t* p, uint8_t* o) {
+        o[0] = p[2], o[1] = p[1], o[2] = p[0];
+      });
+    default:
+      return PackRows(image, bits, pitch, PackedPixelSize(format),
+                      [format](const uint8_t* p, uint8_t* o) { PackPixel(p, format, o); });
   }
 }
 
 void ApplyColorKey(Image* image, D3DCOLOR key) {
   if (key == 0) return;
-  const uint8_t r = uint8_t(key >> 16), g = uint8_t(key >> 8), b = uint8_t(key),
-                a = uint8_t(key >> 24);
+  const uint32_t keyWord = SwapRedBlue(key);  // the key as RGBA bytes read as a word
+  uint8_t* p = image->rgba.data();
   for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
-    uint8_t* p = &image->rgba[i];
-    if (p[0] == r && p[1] == g && p[2] == b && p[3] == a) p[0] = p[1] = p[2] = p[3] = 0;
+    if (LoadWord(p + i) == keyWord) StoreWord(0, p + i);
   }
 }
 

@@ -90,7 +90,7 @@ TEST(Bmp, PlainThirtyTwoBitIgnoresTheFourthByte) {
   Bytes bytes = fixtures::EncodeBmp(translucent, With(32));
   Image image;
   ASSERT_EQ(d3dx::DecodeBmp(bytes.data(), bytes.size(), &image), DecodeStatus::Ok);
-  EXPECT_EQ(image.rgba, (std::vector<uint8_t>{1, 2, 3, 255}));
+  EXPECT_EQ(Bytes(image.rgba.begin(), image.rgba.end()), (Bytes{1, 2, 3, 255}));
 }
 
 TEST(Bmp, BadFilesFailWithAStatus) {

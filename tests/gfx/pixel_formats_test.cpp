@@ -71,7 +71,8 @@ TEST(ColorKey, OnlyExactMatchesBecomeTransparentBlack) {
     return pixels[x];
   });
   d3dx::ApplyColorKey(&image, 0xFF000000);
-  EXPECT_EQ(image.rgba, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 255, 0, 0, 0, 254, 9, 8, 7, 255}));
+  EXPECT_EQ(Bytes(image.rgba.begin(), image.rgba.end()),
+            (Bytes{0, 0, 0, 0, 0, 0, 1, 255, 0, 0, 0, 254, 9, 8, 7, 255}));
   d3dx::ApplyColorKey(&image, D3DCOLOR_ARGB(255, 9, 8, 7));
   EXPECT_EQ(image.rgba[12] + image.rgba[13] + image.rgba[14] + image.rgba[15], 0);
 }

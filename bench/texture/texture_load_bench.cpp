@@ -1,0 +1,203 @@
+// Load time of our D3DXCreateTextureFromFileExA with the program's arguments on the
+// recording fake device: file read, decode, mip chain, packing and the upload through
+// a system-memory texture. Alongside, the decode and the mip chain alone, to show where
+// the time goes, and the fake device's own part (allocating two textures and copying
+// one into the other), which a real driver does differently. bench/harness compares the load with djpeg on the same files.
+//
+//   texture_load_bench [--file PATH] [benchmark flags]
+//
+// Without --file it measures data/textura.jpg (run from the repository root, or give
+// VELMORIN_REPO) and a 1024 x 1024 JPEG it writes to the temporary folder first.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "gfx/d3d.h"
+#include "gfx/image_jpeg.h"
+#include "gfx/image_scale.h"
+#include "platform/win32.h"
+#include "tests/fake/fake_platform.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A photograph-like 1024 x 1024 image: smooth gradients with fine ripples, quality 90,
+// 4:2:0, as an ordinary camera or editor writes it.
+std::string WriteLargeJpeg() {
+  const int side = 1024;
+  std::vector<uint8_t> rgb(size_t(side) * side * 3);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = &rgb[(size_t(y) * side + x) * 3];
+      p[0] = uint8_t(127 + 120 * std::sin(x * 0.013 + std::sin(y * 0.07)));
+      p[1] = uint8_t(127 + 120 * std::sin(y * 0.011 + x * 0.002));
+      p[2] = uint8_t(127 + 100 * std::sin((x + y) * 0.05) * std::cos(x * 0.2));
+    }
+  }
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("velmorin_bench_1024_" + std::to_string(getpid()) + ".jpg"))
+                         .string();
+  FILE* out = fopen(path.c_str(), "wb");
+  if (!out) return "";
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  cinfo.image_width = cinfo.image_height = side;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = &rgb[size_t(cinfo.next_scanline) * side * 3];
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  fclose(out);
+  return path;
+}
+
+// One fake device for the whole run.
+IDirect3DDevice8* FakeDevice() {
+  static IDirect3DDevice8* device = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TextureBench";
+    RegisterClassExA(&wc);
+    HWND window = CreateWindowExA(0, "TextureBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.Windowed = TRUE;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.BackBufferFormat = fake::config().desktop.Format;
+    IDirect3DDevice8* created = nullptr;
+    if (d3d) d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &created);
+    return created;
+  }();
+  return device;
+}
+
+void Load(benchmark::State& state, const std::string& path) {
+  IDirect3DDevice8* device = FakeDevice();
+  if (!device) return state.SkipWithError("no fake device");
+  for (auto _ : state) {
+    IDirect3DTexture8* texture = nullptr;
+    HRESULT hr = D3DXCreateTextureFromFileExA(device, path.c_str(), 0, 0, D3DX_DEFAULT, 0, D3DFMT_R8G8B8,
+                                              D3DPOOL_DEFAULT, D3DX_FILTER_BOX, D3DX_FILTER_BOX,
+                                              0xFF000000, nullptr, nullptr, &texture);
+    if (FAILED(hr)) return state.SkipWithError("load failed");
+    texture->Release();
+    fake::ClearCalls();  // the fake logs every call; keep its log from growing
+  }
+}
+
+void Decode(benchmark::State& state, const std::string& path) {
+  std::vector<uint8_t> bytes = ReadAll(path);
+  for (auto _ : state) {
+    d3dx::Image image;
+    if (d3dx::DecodeJpeg(bytes.data(), bytes.size(), 0, 0, &image) != d3dx::DecodeStatus::Ok)
+      return state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+}
+
+void MipChain(benchmark::State& state, const std::string& path) {
+  std::vector<uint8_t> bytes = ReadAll(path);
+  d3dx::Image top;
+  if (d3dx::DecodeJpeg(bytes.data(), bytes.size(), 0, 0, &top) != d3dx::DecodeStatus::Ok)
+    return state.SkipWithError("decode failed");
+  for (auto _ : state) {
+    d3dx::Image level, next;
+    d3dx::MakeNextMipLevel(top, d3dx::Filter::Box, &level);
+    while (level.width > 1 || level.height > 1) {
+      d3dx::MakeNextMipLevel(level, d3dx::Filter::Box, &next);
+      std::swap(level, next);
+    }
+    benchmark::DoNotOptimize(level.rgba.data());
+  }
+}
+
+// The fake device's own share of a load: the two textures and the copy between them.
+void Upload(benchmark::State& state, const std::string& path) {
+  IDirect3DDevice8* device = FakeDevice();
+  d3dx::ImageHeader header;
+  std::vector<uint8_t> bytes = ReadAll(path);
+  if (!device || d3dx::ReadJpegHeader(bytes.data(), bytes.size(), &header) != d3dx::DecodeStatus::Ok)
+    return state.SkipWithError("no device or no JPEG");
+  for (auto _ : state) {
+    IDirect3DTexture8 *staging = nullptr, *texture = nullptr;
+    device->CreateTexture(header.width, header.height, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &staging);
+    device->CreateTexture(header.width, header.height, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture);
+    if (!staging || !texture || FAILED(device->UpdateTexture(staging, texture)))
+      return state.SkipWithError("upload failed");
+    texture->Release();
+    staging->Release();
+    fake::ClearCalls();
+  }
+}
+
+// Takes --file PATH out of argv before Google Benchmark sees the flags.
+std::string TakeFileArgument(int* argc, char** argv) {
+  std::string file;
+  int out = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strcmp(argv[i], "--file") == 0 && i + 1 < *argc) {
+      file = argv[++i];
+    } else if (std::strncmp(argv[i], "--file=", 7) == 0) {
+      file = argv[i] + 7;
+    } else {
+      argv[out++] = argv[i];
+    }
+  }
+  *argc = out;
+  return file;
+}
+
+void Register(const std::string& label, const std::string& path) {
+  benchmark::RegisterBenchmark(("load/" + label).c_str(), Load, path)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("decode/" + label).c_str(), Decode, path)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("mips/" + label).c_str(), MipChain, path)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("fake_upload/" + label).c_str(), Upload, path)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string file = TakeFileArgument(&argc, argv);
+  std::string large;
+  if (!file.empty()) {
+    Register(std::filesystem::path(file).filename().string(), file);
+  } else {
+    const char* repo = std::getenv("VELMORIN_REPO");
+    Register("textura.jpg", std::string(repo ? repo : ".") + "/data/textura.jpg");
+    large = WriteLargeJpeg();
+    if (!large.empty()) Register("1024x1024.jpg", large);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!large.empty()) std::remove(large.c_str());
+  return 0;
+}
