@@ -2,6 +2,7 @@
 // limits, and its format from what the device accepts. Pure: caps come in as values.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
