@@ -8,7 +8,6 @@ import tempfile
 import unittest
 
 import wine_host
-from wine_host import WineHost
 
 sys.path.insert(0, os.path.join(wine_host.ROOT, "tools", "conformance"))
 import compare  # noqa: E402
@@ -25,13 +24,8 @@ class ConformanceTest(unittest.TestCase):
     def setUpClass(cls):
         if not os.path.exists(wine_host.CONFORMANCE_EXE):
             raise unittest.SkipTest("no Windows build of the conformance program")
-        cls.host = WineHost().start()
+        cls.host = wine_host.shared_host()
         cls.work = tempfile.mkdtemp(prefix="velmorin-conformance-")
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.host:
-            cls.host.stop()
 
     def run_and_read(self, argv, out_name, **env):
         out = os.path.join(self.work, out_name)

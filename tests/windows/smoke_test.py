@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 import wine_host
-from wine_host import WineHost, bmp_header, distinct_colours, textured_fraction, wait_for
+from wine_host import bmp_header, distinct_colours, textured_fraction, wait_for
 
 WINDOW_TITLE = "Velmorin"
 CLIENT_ORIGIN = (20, 30)
@@ -41,12 +41,7 @@ class WineSmokeTest(unittest.TestCase):
         exe = os.path.join(wine_host.RELEASE_DIR, "velmorin.exe")
         if not os.path.exists(exe):
             raise unittest.SkipTest("no Windows build at %s" % exe)
-        cls.host = WineHost().start()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.host:
-            cls.host.stop()
+        cls.host = wine_host.shared_host()
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="velmorin-run-")

@@ -4,6 +4,7 @@ Everything waits for a condition with a time-out; fixed sleeps only stand where 
 pauses too (a key held down).
 """
 
+import atexit
 import os
 import re
 import shutil
@@ -155,6 +156,19 @@ class WineHost:
         self.run(["xdotool", "keydown", key])
         time.sleep(seconds)
         self.run(["xdotool", "keyup", key])
+
+
+_shared = None
+
+
+def shared_host():
+    """One Xvfb and fresh prefix for the whole run (a prefix takes about 12 s to make),
+    stopped when the run ends."""
+    global _shared
+    if _shared is None:
+        _shared = WineHost().start()
+        atexit.register(_shared.stop)
+    return _shared
 
 
 def textured_fraction(image):
