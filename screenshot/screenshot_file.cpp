@@ -5,23 +5,42 @@
 
 namespace {
 
-// SIGXFSZ exists only where the C library knows file-size limits.
-class IgnoreFileSizeSignal {
- public:
-#ifdef SIGXFSZ
-  IgnoreFileSizeSignal() : previous_(std::signal(SIGXFSZ, SIG_IGN)) {}
-  ~IgnoreFileSizeSignal() {
-    if (previous_ != SIG_ERR) std::signal(SIGXFSZ, previous_);
-  }
+using SignalHandler = void (*)(int);
 
- private:
-  void (*previous_)(int);
+// SIGXFSZ exists only where the C library knows file-size limits.
+SignalHandler IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+  return std::signal(SIGXFSZ, SIG_IGN);
+#else
+  return SIG_DFL;
 #endif
-};
+}
+
+void RestoreFileSizeSignal(SignalHandler previous) {
+#ifdef SIGXFSZ
+  if (previous != SIG_ERR) std::signal(SIGXFSZ, previous);
+#else
+  (void)previous;
+#endif
+}
+
+// Some C libraries accept "x" and ignore it, which would truncate the file, so a
+// name that opens for reading, or exists but does not open, is taken as well.
+bool NameIsTaken(const char* name) {
+  errno = 0;
+  FILE* probe = std::fopen(name, "rb");
+  if (probe) {
+    std::fclose(probe);
+    return true;
+  }
+  return errno != ENOENT;
+}
 
 }  // namespace
 
 CreateOutcome CreateNewFile(const char* name, FILE** file) {
+  *file = nullptr;
+  if (NameIsTaken(name)) return CreateOutcome::kNameTaken;
   errno = 0;
   // "x": exclusive creation, which also refuses to follow a link of that name.
   *file = std::fopen(name, "wbx");
@@ -30,12 +49,10 @@ CreateOutcome CreateNewFile(const char* name, FILE** file) {
 }
 
 bool WriteAndCloseOrRemove(FILE* file, const char* name, const void* bytes, size_t size) {
-  bool written;
-  {
-    IgnoreFileSizeSignal ignore;
-    written = std::fwrite(bytes, 1, size, file) == size;
-    written = std::fclose(file) == 0 && written;
-  }
+  const SignalHandler previous = IgnoreFileSizeSignal();
+  bool written = std::fwrite(bytes, 1, size, file) == size;
+  written = std::fclose(file) == 0 && written;
+  RestoreFileSizeSignal(previous);
   if (!written) std::remove(name);
   return written;
 }
