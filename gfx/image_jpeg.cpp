@@ -38,9 +38,18 @@ void JumpOnDamage(j_common_ptr cinfo, int level) {
 
 void Silent(j_common_ptr) {}
 
+// Each progressive scan is a pass over the whole image, and nothing in the format
+// bounds their number: a hostile file could keep the decoder busy for minutes. Real
+// encoders write a dozen or so.
+void StopEndlessScans(j_common_ptr cinfo) {
+  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (dinfo->input_scan_number > int(kMaxJpegScans)) JumpOnError(cinfo);
+}
+
 struct Decoder {
   jpeg_decompress_struct cinfo;
   ErrorTrap trap;
+  jpeg_progress_mgr progress;
 };
 
 bool CreateStage(Decoder* d) {
@@ -50,6 +59,8 @@ bool CreateStage(Decoder* d) {
   d->trap.manager.output_message = Silent;
   if (setjmp(d->trap.jump)) return false;
   jpeg_create_decompress(&d->cinfo);
+  d->progress.progress_monitor = StopEndlessScans;
+  d->cinfo.progress = &d->progress;
   return true;
 }
 

@@ -6,6 +6,9 @@
 
 namespace d3dx {
 
+// More scans than this fail as corrupt (see StopEndlessScans).
+constexpr unsigned kMaxJpegScans = 1000;
+
 bool IsJpeg(const uint8_t* data, size_t size);
 
 DecodeStatus ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* header);

@@ -23,6 +23,22 @@ d3dx::Image Quadrants(uint32_t width, uint32_t height) {
   });
 }
 
+namespace {
+
+std::vector<jpeg_scan_info> ScanPerCoefficientBit() {
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back(jpeg_scan_info{3, {0, 1, 2, 0}, 0, 0, 0, 0});  // all DC at once
+  for (int c = 0; c < 3; ++c) {
+    for (int k = 1; k < 64; ++k) {
+      scans.push_back(jpeg_scan_info{1, {c, 0, 0, 0}, k, k, 0, 10});
+      for (int bit = 10; bit > 0; --bit) scans.push_back(jpeg_scan_info{1, {c, 0, 0, 0}, k, k, bit, bit - 1});
+    }
+  }
+  return scans;
+}
+
+}  // namespace
+
 Bytes EncodeJpeg(const d3dx::Image& image, JpegKind kind) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
@@ -44,6 +60,11 @@ Bytes EncodeJpeg(const d3dx::Image& image, JpegKind kind) {
     cinfo.comp_info[c].v_samp_factor = 1;
   }
   if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+  static const std::vector<jpeg_scan_info> many = ScanPerCoefficientBit();
+  if (kind == JpegKind::ThousandsOfScans) {
+    cinfo.scan_info = many.data();
+    cinfo.num_scans = int(many.size());
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<uint8_t> grey(image.width);
   while (cinfo.next_scanline < cinfo.image_height) {

@@ -32,8 +32,10 @@ d3dx::Image MakeImage(uint32_t width, uint32_t height, Fn fn) {
 // Four flat quadrants, top-left red, top-right green, bottom-left blue, bottom-right white.
 d3dx::Image Quadrants(uint32_t width, uint32_t height);
 
-enum class JpegKind { Colour, Grey, Progressive, Cmyk };
+enum class JpegKind { Colour, Grey, Progressive, Cmyk, ThousandsOfScans };
 // Quality 100 and no chroma subsampling, so flat areas come back within a step or two.
+// ThousandsOfScans is a valid progressive file with every coefficient of every
+// component refined bit by bit in scans of its own: 2080 scans.
 Bytes EncodeJpeg(const d3dx::Image& image, JpegKind kind);
 
 enum class PngKind { Rgb, Rgba, Grey, Palette, Rgb16, Interlaced };

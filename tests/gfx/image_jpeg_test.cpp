@@ -89,6 +89,7 @@ TEST(Jpeg, BadFilesFailWithAStatus) {
   Bytes huge = good;
   fixtures::PatchJpegSize(&huge, 60000, 60000);
   Bytes cmyk = fixtures::EncodeJpeg(fixtures::Quadrants(16, 16), JpegKind::Cmyk);
+  Bytes endlessScans = fixtures::EncodeJpeg(fixtures::Quadrants(16, 16), JpegKind::ThousandsOfScans);
 
   struct Case {
     const char* what;
@@ -98,7 +99,8 @@ TEST(Jpeg, BadFilesFailWithAStatus) {
                {"header only", &headerOnly, DecodeStatus::Corrupt},
                {"corrupt scan", &corrupt, DecodeStatus::Corrupt},
                {"60000 x 60000", &huge, DecodeStatus::TooLarge},
-               {"four components", &cmyk, DecodeStatus::Unsupported}};
+               {"four components", &cmyk, DecodeStatus::Unsupported},
+               {"thousands of scans", &endlessScans, DecodeStatus::Corrupt}};
   for (const Case& c : cases) {
     Image image;
     EXPECT_EQ(Decode(*c.bytes, &image), c.status) << c.what;
