@@ -5,7 +5,9 @@
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -257,6 +259,68 @@ TEST_F(BareX, ProgramsFullScreenBuildCoversTheScreen) {
   const Geometry covered = ClientOnScreen(hwnd);
   EXPECT_TRUE(SameGeometry(covered, {0, 0, 1280, 1024})) << Describe(covered);
   EXPECT_TRUE(HeardSize(windows, 640, 480));
+}
+
+// True when the pointer shows an image with any visible pixel (XFixes sees the
+// cursor as the server draws it).
+bool CursorVisible() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  bool visible = false;
+  for (int i = 0; image != nullptr && i < image->width * image->height; ++i) {
+    if ((image->pixels[i] >> 24) != 0) visible = true;
+  }
+  if (image != nullptr) XFree(image);
+  XCloseDisplay(display);
+  return visible;
+}
+
+TEST_F(BareX, CursorIsHiddenWhileTheCounterIsNegative) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  RunTool("xdotool mousemove 100 100");
+  PumpFor(50);
+  EXPECT_TRUE(CursorVisible());
+  ShowCursor(FALSE);
+  PumpFor(50);
+  EXPECT_FALSE(CursorVisible());
+  ShowCursor(TRUE);
+  PumpFor(50);
+  EXPECT_TRUE(CursorVisible());
+}
+
+int OpenFileDescriptors() {
+  std::string listing;
+  RunTool("ls /proc/" + std::to_string(getpid()) + "/fd | wc -l", &listing);
+  return std::atoi(listing.c_str());
+}
+
+int WindowsOnTheServer() {
+  std::string tree;
+  RunTool("xwininfo -root -tree | grep -c '0x'", &tree);
+  return std::atoi(tree.c_str());
+}
+
+TEST_F(BareX, RepeatedBuildsLeaveNothingBehind) {
+  RECT outer;
+  HWND first = BuildLikeTheProgram(windows, 160, 120, &outer);
+  ASSERT_NE(first, nullptr);
+  DestroyWindow(first);
+  PumpFor(50);
+  const int descriptors = OpenFileDescriptors();
+  const int serverWindows = WindowsOnTheServer();
+  for (int i = 0; i < 100; ++i) {
+    HWND hwnd = windows.Create(CW_USEDEFAULT, CW_USEDEFAULT, 160, 120);
+    ASSERT_NE(hwnd, nullptr);
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 20, 30, 160, 120, SWP_SHOWWINDOW);
+    PumpFor(1);
+    ASSERT_TRUE(DestroyWindow(hwnd));
+  }
+  PumpFor(50);
+  EXPECT_EQ(OpenFileDescriptors(), descriptors);
+  EXPECT_EQ(WindowsOnTheServer(), serverWindows);
 }
 
 // A message box shown by another process, answered with a key once it is up.
