@@ -9,8 +9,7 @@ namespace {
 
 constexpr LPARAM kAltHeldBit = static_cast<LPARAM>(1) << 29;
 
-LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* window = FindWindow(hWnd);
+LRESULT SystemCommand(HWND hWnd, WPARAM wParam) {
   // The low four bits of a system command are Windows' own.
   switch (wParam & 0xFFF0) {
     case SC_CLOSE:
@@ -21,16 +20,15 @@ LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
       NoteScreenSaverAllowed();
       return 0;
     case SC_MINIMIZE:
-      if (window != nullptr) ShowWindow(hWnd, SW_MINIMIZE);
+      ShowWindow(hWnd, SW_MINIMIZE);
       return 0;
     case SC_MAXIMIZE:
-      if (window != nullptr) ShowWindow(hWnd, SW_MAXIMIZE);
+      ShowWindow(hWnd, SW_MAXIMIZE);
       return 0;
     case SC_RESTORE:
-      if (window != nullptr) ShowWindow(hWnd, SW_RESTORE);
+      ShowWindow(hWnd, SW_RESTORE);
       return 0;
     default:
-      (void)lParam;
       return 0;
   }
 }
@@ -40,7 +38,7 @@ LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   switch (Msg) {
     case WM_SYSCOMMAND:
-      return SystemCommand(hWnd, wParam, lParam);
+      return SystemCommand(hWnd, wParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & kAltHeldBit) != 0) {
         SendToWindowProc(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -28,8 +28,8 @@ void SetDecorations(WindowRecord& window, bool bordered, bool resizable) {
   SDL_SetWindowResizable(window.sdl, resizable ? SDL_TRUE : SDL_FALSE);
   // SDL positions by the client area, allowing for the frame it knows: it must
   // know the new frame before the move.
-  window.frame = bordered ? RefreshFrameExtents(window.sdl) : FrameExtents{};
-  if (!bordered) RefreshFrameExtents(window.sdl);
+  const FrameExtents frame = RefreshFrameExtents(window.sdl);
+  window.frame = bordered ? frame : FrameExtents{};
 }
 
 }  // namespace

@@ -67,9 +67,8 @@ void SetHints() {
   // Closing a window is the program's business (WM_SYSCOMMAND / SC_CLOSE), not a quit.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Windows sends no mouse click for the click that activates a window either way;
-  // keeping SDL's default of no click-through.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "0");
+  // On Windows the click that activates a window reaches it as well.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 }  // namespace

@@ -129,6 +129,16 @@ TEST_F(BareX, ClientAreaLandsAt20By30WithNoFrame) {
   EXPECT_EQ(windows.Heard(WM_ACTIVATE).size(), 1u);
 }
 
+TEST_F(BareX, WindowCarriesIcon101) {
+  RECT outer;
+  HWND hwnd = BuildLikeTheProgram(windows, 100, 100, &outer);
+  ASSERT_NE(hwnd, nullptr);
+  std::string icon;
+  RunTool("xprop -id " + XId(hwnd) + " _NET_WM_ICON", &icon);
+  // xprop draws the picture it finds there.
+  EXPECT_NE(icon.find("Icon (32 x 32)"), std::string::npos) << icon.substr(0, 80);
+}
+
 TEST_F(BareX, KeysArriveWithTheirVirtualKeys) {
   RECT outer;
   HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
