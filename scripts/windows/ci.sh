@@ -3,7 +3,6 @@
 # Wine, says why and succeeds: the rest of the test suite does not depend on it.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 . "$here/lib.sh"
 
 start=$(date +%s.%N)
@@ -15,5 +14,4 @@ awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "Wine packages: %.1f s\n
 
 "$here/build.sh"
 win_timed "stand-in conformance build" "$here/build-conformance-linux.sh"
-cd "$root/tests/windows"
-exec /usr/bin/python3 run_tests.py
+exec "$here/smoke-test.sh"
