@@ -22,11 +22,12 @@ D3DMATRIX Identity() {
 }
 
 D3DMATRIX GlProjection(const D3DMATRIX& projection, int viewportWidth, int viewportHeight) {
-  // x' = x + w/W and y' = y - w/H shift by half a pixel right and down; z' = 2z - w.
+  // x' = x + w/W and y' = y - w/H shift by half a pixel right and down (less the
+  // nudge up); z' = 2z - w.
   D3DMATRIX toGl = Identity();
   toGl._33 = 2;
   toGl._41 = viewportWidth > 0 ? 1.0f / viewportWidth : 0;
-  toGl._42 = viewportHeight > 0 ? -1.0f / viewportHeight : 0;
+  toGl._42 = viewportHeight > 0 ? -(1.0f - 2 * kTopEdgeNudge) / viewportHeight : 0;
   toGl._43 = -1;
   return Multiply(projection, toGl);
 }
@@ -38,7 +39,7 @@ D3DMATRIX GlScreenProjection(const D3DVIEWPORT8& viewport) {
   r._11 = 2 / w;
   r._41 = (0.5f - static_cast<float>(viewport.X)) * 2 / w - 1;
   r._22 = -2 / h;
-  r._42 = (static_cast<float>(viewport.Y) + h - 0.5f) * 2 / h - 1;
+  r._42 = (static_cast<float>(viewport.Y) + h - 0.5f + kTopEdgeNudge) * 2 / h - 1;
   r._33 = 2;
   r._43 = -1;
   r._44 = 1;

@@ -11,6 +11,12 @@ namespace d3dgl {
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 D3DMATRIX Identity();
 
+// Direct3D draws a pixel whose centre lies exactly on a triangle's top edge and
+// leaves it out on a bottom edge; Mesa's OpenGL does the reverse. Moving the
+// picture up by one sub-pixel step (1/256 of a pixel) makes such ties fall as in
+// Direct3D, and is below what any other draw can show.
+constexpr float kTopEdgeNudge = 1.0f / 256;
+
 // Projection followed by the step from Direct3D's clip space to OpenGL's for a
 // viewport of that size: depth 0..1 becomes -1..1, and the picture moves by half a
 // pixel so that pixel centres lie on integer coordinates as in Direct3D. Loaded as

@@ -349,7 +349,8 @@ void DeviceGl::ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value) {
       enable(GL_DITHER, value != FALSE);
       break;
     case D3DRS_LIGHTING:
-      enable(GL_LIGHTING, value != FALSE);
+      // Pre-transformed vertices come lit: Direct3D never lights them.
+      enable(GL_LIGHTING, value != FALSE && !layout_.transformed);
       break;
     case D3DRS_AMBIENT: {
       float ambient[4];
@@ -534,9 +535,14 @@ HRESULT DeviceGl::SetVertexShader(DWORD Handle) {
   FvfLayout layout;
   if (!DecodeFvf(Handle, &layout)) return D3DERR_INVALIDCALL;
   if (Handle == fvf_) return D3D_OK;
+  const bool litBefore = !layout_.transformed;
   fvf_ = Handle;
   layout_ = layout;
   pointersDirty_ = true;
+  if (litBefore != !layout_.transformed) {
+    MakeCurrent();
+    ApplyRenderState(D3DRS_LIGHTING, renderStates_[D3DRS_LIGHTING]);
+  }
   return D3D_OK;
 }
 
@@ -759,7 +765,6 @@ HRESULT DeviceGl::CopyRects(IDirect3DSurface8* pSourceSurface, CONST RECT* pSour
   if (s.Format != d.Format) return D3DERR_INVALIDCALL;
   const RECT whole = {0, 0, static_cast<LONG>(s.Width), static_cast<LONG>(s.Height)};
   const UINT n = pSourceRectsArray ? cRects : 1;
-  const int bpp = BytesPerPixel(s.Format);
   MakeCurrent();
   for (UINT i = 0; i < n; ++i) {
     const RECT r = pSourceRectsArray ? pSourceRectsArray[i] : whole;
@@ -773,7 +778,6 @@ HRESULT DeviceGl::CopyRects(IDirect3DSurface8* pSourceSurface, CONST RECT* pSour
     std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * h);
     if (!source->ReadRect(r, pixels.data(), pitch)) return D3DERR_INVALIDCALL;
     if (!dest->WriteRect(at.x, at.y, w, h, pixels.data(), pitch)) return D3DERR_INVALIDCALL;
-    (void)bpp;
   }
   return D3D_OK;
 }

@@ -89,7 +89,10 @@ bool DeviceGl::ReadResolved(GLuint framebuffer, int width, int height, int sampl
   if (!GlPixelsFor(format, &pixels)) return false;
   RenderTarget resolved;
   if (samples) {
-    if (!CreateRenderTarget(&resolved, width, height, GL_RGBA8, 0, 0)) return false;
+    // Only multisampled frame targets come here: resolve into their own format.
+    GlPixels own;
+    GlPixelsFor(params_.BackBufferFormat, &own);
+    if (!CreateRenderTarget(&resolved, width, height, own.internalFormat, 0, 0)) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.framebuffer);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -27,16 +27,17 @@ TEST(D3dTransforms, ProjectionKeepsDirect3DDepthRangeAndPixelCentres) {
   const int W = 200, H = 100;
   const D3DMATRIX gl = GlProjection(Identity(), W, H);
   // Direct3D maps NDC (-1, 1) to the pixel at (0, 0) whose centre is (0, 0); in
-  // OpenGL that pixel's centre is (0.5, H - 0.5).
+  // OpenGL that pixel's centre is (0.5, H - 0.5), nudged up a sub-pixel step.
+  const float n = kTopEdgeNudge;
   struct Case {
     Vec4 ndc;
     float glX, glY, depth;
   };
   const Case cases[] = {
-      {{-1, 1, 0, 1}, 0.5f, H - 0.5f, 0},
-      {{1, -1, 1, 1}, W + 0.5f, -0.5f, 1},
-      {{0, 0, 0.5f, 1}, W / 2 + 0.5f, H / 2 - 0.5f, 0.5f},
-      {{-2, 2, 0, 2}, 0.5f, H - 0.5f, 0},  // same point, w = 2
+      {{-1, 1, 0, 1}, 0.5f, H - 0.5f + n, 0},
+      {{1, -1, 1, 1}, W + 0.5f, -0.5f + n, 1},
+      {{0, 0, 0.5f, 1}, W / 2 + 0.5f, H / 2 - 0.5f + n, 0.5f},
+      {{-2, 2, 0, 2}, 0.5f, H - 0.5f + n, 0},  // same point, w = 2
   };
   for (const Case& c : cases) {
     float x, y, depth;
@@ -58,8 +59,8 @@ TEST(D3dTransforms, ScreenProjectionPutsPixelCoordinatesOnPixelCentres) {
       // Back to the whole target's OpenGL coordinates.
       x += v.X;
       y += targetH - v.Y - v.Height;
-      EXPECT_NEAR(p.x + 0.5f, x, 1e-3);
-      EXPECT_NEAR(targetH - p.y - 0.5f, y, 1e-3);
+      EXPECT_NEAR(p.x + 0.5f, x, 1e-4);
+      EXPECT_NEAR(targetH - p.y - 0.5f + kTopEdgeNudge, y, 1e-4);
       EXPECT_NEAR(p.z, depth, 1e-6);
     }
   }

@@ -182,8 +182,8 @@ void DeviceTest::SetUp() {
 }
 
 void DeviceTest::TearDown() {
-  if (device_) device_->Release(), device_ = nullptr;
-  if (d3d_) d3d_->Release(), d3d_ = nullptr;
+  if (device_) { device_->Release(); device_ = nullptr; }
+  if (d3d_) { d3d_->Release(); d3d_ = nullptr; }
   DestroyTestWindow(window_);
   window_ = nullptr;
 }

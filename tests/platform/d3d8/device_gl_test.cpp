@@ -59,17 +59,22 @@ TEST_F(DeviceGlTest, ClearFillsTheTargetOrOnlyItsRectangles) {
 }
 
 TEST_F(DeviceGlTest, ScreenQuadCoversThePixelsWhoseCentresItContains) {
-  Clear(0);
-  device_->BeginScene();
-  // Pixel centres lie on integer coordinates: edges at .5 take whole pixels 10..19, 30..44.
-  DrawScreenQuad(device_, 9.5f, 29.5f, 19.5f, 44.5f, 0.5f, kGreen);
-  device_->EndScene();
-  RECT box;
-  ASSERT_TRUE(BoxOf(ReadBackBuffer(device_), 0x00ff00, &box));
-  EXPECT_EQ(10, box.left);
-  EXPECT_EQ(30, box.top);
-  EXPECT_EQ(20, box.right);
-  EXPECT_EQ(45, box.bottom);
+  // Pixel centres lie on integer coordinates: edges at .5 take whole pixels 10..19,
+  // 30..44; edges through the centres take the left and top ones, not the right and
+  // bottom ones (Direct3D's top-left rule).
+  const float quads[][4] = {{9.5f, 29.5f, 19.5f, 44.5f}, {10, 30, 20, 45}};
+  for (const auto& q : quads) {
+    Clear(0);
+    device_->BeginScene();
+    DrawScreenQuad(device_, q[0], q[1], q[2], q[3], 0.5f, kGreen);
+    device_->EndScene();
+    RECT box;
+    ASSERT_TRUE(BoxOf(ReadBackBuffer(device_), 0x00ff00, &box));
+    EXPECT_EQ(10, box.left) << q[0];
+    EXPECT_EQ(30, box.top) << q[0];
+    EXPECT_EQ(20, box.right) << q[0];
+    EXPECT_EQ(45, box.bottom) << q[0];
+  }
 }
 
 struct PlainVertex {

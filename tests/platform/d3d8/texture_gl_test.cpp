@@ -6,10 +6,22 @@
 namespace d3d8test {
 namespace {
 
+// Untransformed (through the identity transforms) and pre-transformed quads over
+// the pixels 0..99 of a 200 x 150 target.
 struct TexturedVertex {
+  float x, y, z, u, v;
+};
+constexpr DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_TEX1;
+const TexturedVertex kTexturedQuad[4] = {{-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0},
+                                         {-1, -1 / 3.0f, 0.5f, 0, 1}, {0, -1 / 3.0f, 0.5f, 1, 1}};
+struct ScreenTexturedVertex {
   float x, y, z, rhw, u, v;
 };
-constexpr DWORD kTexturedFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
+constexpr DWORD kScreenTexturedFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
+const ScreenTexturedVertex kScreenTexturedQuad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                                                     {99.5f, -0.5f, 0.5f, 1, 1, 0},
+                                                     {-0.5f, 99.5f, 0.5f, 1, 0, 1},
+                                                     {99.5f, 99.5f, 0.5f, 1, 1, 1}};
 
 // 2 x 2 texels: red, green on top; blue, white below.
 void FillQuadrants(IDirect3DTexture8* texture) {
@@ -62,26 +74,34 @@ IDirect3DTexture8* DefaultTextureThroughCopyRects(IDirect3DDevice8* device) {
 class TextureGlTest : public DeviceTest,
                       public ::testing::WithParamInterface<IDirect3DTexture8* (*)(IDirect3DDevice8*)> {
  protected:
-  Image DrawTexturedQuad(IDirect3DTexture8* texture) {
+  template <class Vertex>
+  Image DrawTexturedQuad(IDirect3DTexture8* texture, const Vertex (&quad)[4], DWORD fvf) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1, 0);
     device_->SetTexture(0, texture);
     device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
     device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
-    const TexturedVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0}, {99.5f, -0.5f, 0.5f, 1, 1, 0},
-                                    {-0.5f, 99.5f, 0.5f, 1, 0, 1}, {99.5f, 99.5f, 0.5f, 1, 1, 1}};
     IDirect3DVertexBuffer8* vb = nullptr;
-    EXPECT_EQ(D3D_OK, device_->CreateVertexBuffer(sizeof quad, 0, kTexturedFvf, D3DPOOL_MANAGED, &vb));
+    EXPECT_EQ(D3D_OK, device_->CreateVertexBuffer(sizeof quad, 0, fvf, D3DPOOL_MANAGED, &vb));
     BYTE* data;
     vb->Lock(0, sizeof quad, &data, 0);
     std::copy_n(reinterpret_cast<const BYTE*>(quad), sizeof quad, data);
     vb->Unlock();
     device_->BeginScene();
-    device_->SetVertexShader(kTexturedFvf);
-    device_->SetStreamSource(0, vb, sizeof(TexturedVertex));
+    device_->SetVertexShader(fvf);
+    device_->SetStreamSource(0, vb, sizeof(Vertex));
     device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     device_->EndScene();
+    device_->SetStreamSource(0, nullptr, 0);
     vb->Release();
     return ReadBackBuffer(device_);
+  }
+  static void ExpectQuadrants(const Image& frame) {
+    EXPECT_EQ(0xff0000u, frame.Rgb(0, 0));
+    EXPECT_EQ(0xff0000u, frame.Rgb(49, 49));
+    EXPECT_EQ(0x00ff00u, frame.Rgb(50, 0));
+    EXPECT_EQ(0x0000ffu, frame.Rgb(0, 50));
+    EXPECT_EQ(0xffffffu, frame.Rgb(99, 99));
+    EXPECT_EQ(0u, frame.Rgb(100, 100));
   }
 };
 
@@ -91,17 +111,12 @@ TEST_P(TextureGlTest, TopLeftTexelShowsAtTheTopLeftInItsOwnColours) {
   IDirect3DTexture8* texture = GetParam()(device_);
   ASSERT_NE(nullptr, texture);
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  const Image frame = DrawTexturedQuad(texture);
-  EXPECT_EQ(0xff0000u, frame.Rgb(0, 0));
-  EXPECT_EQ(0xff0000u, frame.Rgb(49, 49));
-  EXPECT_EQ(0x00ff00u, frame.Rgb(50, 0));
-  EXPECT_EQ(0x0000ffu, frame.Rgb(0, 50));
-  EXPECT_EQ(0xffffffu, frame.Rgb(99, 99));
-  EXPECT_EQ(0u, frame.Rgb(100, 100));
-
-  // Direct3D's lighting starts on: with no lights and no material the quad is black.
+  ExpectQuadrants(DrawTexturedQuad(texture, kTexturedQuad, kTexturedFvf));
+  // Direct3D's lighting starts on: with no lights and no material the quad is black,
   device_->SetRenderState(D3DRS_LIGHTING, TRUE);
-  EXPECT_EQ(0u, DrawTexturedQuad(texture).Rgb(0, 0));
+  EXPECT_EQ(0u, DrawTexturedQuad(texture, kTexturedQuad, kTexturedFvf).Rgb(0, 0));
+  // but pre-transformed vertices are never lit.
+  ExpectQuadrants(DrawTexturedQuad(texture, kScreenTexturedQuad, kScreenTexturedFvf));
   texture->Release();
 }
 
