@@ -174,11 +174,13 @@ std::string TakeFileArgument(int* argc, char** argv) {
   return file;
 }
 
-void Register(const std::string& label, const std::string& path) {
-  benchmark::RegisterBenchmark(("load/" + label).c_str(), Load, path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("decode/" + label).c_str(), Decode, path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("mips/" + label).c_str(), MipChain, path)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(("fake_upload/" + label).c_str(), Upload, path)->Unit(benchmark::kMillisecond);
+// bench/harness reads the CSV of a --file run without its unit column, as nanoseconds:
+// that run keeps Google Benchmark's default unit.
+void Register(const std::string& label, const std::string& path, benchmark::TimeUnit unit) {
+  benchmark::RegisterBenchmark(("load/" + label).c_str(), Load, path)->Unit(unit);
+  benchmark::RegisterBenchmark(("decode/" + label).c_str(), Decode, path)->Unit(unit);
+  benchmark::RegisterBenchmark(("mips/" + label).c_str(), MipChain, path)->Unit(unit);
+  benchmark::RegisterBenchmark(("fake_upload/" + label).c_str(), Upload, path)->Unit(unit);
 }
 
 }  // namespace
@@ -187,12 +189,12 @@ int main(int argc, char** argv) {
   std::string file = TakeFileArgument(&argc, argv);
   std::string large;
   if (!file.empty()) {
-    Register(std::filesystem::path(file).filename().string(), file);
+    Register(std::filesystem::path(file).filename().string(), file, benchmark::kNanosecond);
   } else {
     const char* repo = std::getenv("VELMORIN_REPO");
-    Register("textura.jpg", std::string(repo ? repo : ".") + "/data/textura.jpg");
+    Register("textura.jpg", std::string(repo ? repo : ".") + "/data/textura.jpg", benchmark::kMillisecond);
     large = WriteLargeJpeg();
-    if (!large.empty()) Register("1024x1024.jpg", large);
+    if (!large.empty()) Register("1024x1024.jpg", large, benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
