@@ -15,8 +15,8 @@ def drawn_fraction(server, run):
 class Wireframe(Case):
 
     def test_p_held_draws_a_wireframe_and_released_solid_again(self):
-        run = self.start(b"fullscreen=n\n")
-        run.wait_windowed(800, 600)
+        run = self.start(b"fullscreen=n\nwidth=640\nheight=480\n")
+        run.wait_windowed(640, 480)
         run.wait_cube()
         solid = min(drawn_fraction(self.server, run) for _ in range(3))
         self.assertGreater(solid, 0.05, "the solid cube covers too little of the window")

@@ -47,7 +47,7 @@ class UnderWindowManager(Case):
         self.assertTrue(run.alive())
 
         self.server.run(["wmctrl", "-i", "-a", wid])
-        run.wait_window(lambda info: info["viewable"], what="the window restored")
+        run.wait_windowed(800, 600)  # back in place, once openbox's animation is over
         run.wait_cube()
         self.assertGreater(self.ticks_over(run, 1.0), 3, "drawing did not resume")
         self.assert_turning(run, run.client_box())

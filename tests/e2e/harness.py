@@ -172,8 +172,15 @@ class XServer:
     def focus(self, wid):
         self.run(["xdotool", "windowfocus", "--sync", wid], check=False)
 
+    def pointer(self):
+        output = self.run(["xdotool", "getmouselocation", "--shell"]).stdout
+        fields = dict(line.split("=", 1) for line in output.split())
+        return int(fields["X"]), int(fields["Y"])
+
     def move_pointer(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        # Not "mousemove --sync": that waits 15 s when the pointer is already there.
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+        wait_for(lambda: self.pointer() == (x, y), what="the pointer at (%d, %d)" % (x, y))
 
     def click(self, x, y):
         self.move_pointer(x, y)
@@ -275,12 +282,15 @@ def reference_picture(server, caption, text, buttons=("OK",)):
     """The picture of an SDL message box with these words, shown by our own probe."""
     key = (caption, text, tuple(buttons))
     if key not in _reference_pictures:
-        probe = subprocess.Popen([Config.probe, "box", caption, text] + list(buttons),
+        # A caption of its own, so it is never taken for the program's dialog; without a
+        # window manager the caption is not drawn, so the picture is the same.
+        own_caption = "e2e reference box"
+        probe = subprocess.Popen([Config.probe, "box", own_caption, text] + list(buttons),
                                  env=server.env(), stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL, text=True)
         try:
-            dialog = wait_for(lambda: find_dialog(server, caption), START_TIMEOUT,
-                              what="the reference box %r" % caption)
+            dialog = wait_for(lambda: find_dialog(server, own_caption), START_TIMEOUT,
+                              what="the reference box for %r" % caption)
             time.sleep(0.2)  # let it finish drawing
             _reference_pictures[key] = wait_for(
                 lambda: _settled_picture(dialog), what="the reference box to draw")

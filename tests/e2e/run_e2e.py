@@ -15,6 +15,7 @@ import sys
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
@@ -34,9 +35,9 @@ class TimedResult(unittest.TextTestResult):
         self._started[test.id()] = time.monotonic()
         super().startTest(test)
 
-    def _finish(self, test, verdict):
-        elapsed = time.monotonic() - self._started.get(test.id(), time.monotonic())
-        self.timings.append((test.id().split(".", 1)[-1], verdict, elapsed))
+    def _finish(self, test, verdict, started_by=None):
+        started = self._started.get((started_by or test).id(), time.monotonic())
+        self.timings.append((test.id().split(".", 1)[-1], verdict, time.monotonic() - started))
 
     def addSuccess(self, test):
         super().addSuccess(test)
@@ -57,7 +58,7 @@ class TimedResult(unittest.TextTestResult):
     def addSubTest(self, test, subtest, err):
         super().addSubTest(test, subtest, err)
         if err is not None:
-            self._finish(subtest, "FAIL")
+            self._finish(subtest, "FAIL", started_by=test)
 
 
 def load_cases(group, pattern):
