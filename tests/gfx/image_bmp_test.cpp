@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "screenshot/bmp_encoder.h"
 #include "tests/gfx/image_fixtures.h"
 
 namespace {
@@ -91,6 +92,22 @@ TEST(Bmp, PlainThirtyTwoBitIgnoresTheFourthByte) {
   Image image;
   ASSERT_EQ(d3dx::DecodeBmp(bytes.data(), bytes.size(), &image), DecodeStatus::Ok);
   EXPECT_EQ(Bytes(image.rgba.begin(), image.rgba.end()), (Bytes{1, 2, 3, 255}));
+}
+
+TEST(Bmp, TheProgramsOwnScreenshotsDecode) {
+  Image picture = Sample();
+  std::vector<uint8_t> bgra;
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    const uint8_t* p = &picture.rgba[i];
+    bgra.insert(bgra.end(), {p[2], p[1], p[0], 0});  // the display's alpha is junk
+  }
+  BmpLayout layout;
+  ASSERT_TRUE(PlanBmp24(picture.width, picture.height, &layout));
+  Bytes file(layout.fileSize);
+  EncodeBmp24(bgra.data(), ptrdiff_t(picture.width) * 4, layout, file.data());
+  Image image;
+  ASSERT_EQ(d3dx::DecodeBmp(file.data(), file.size(), &image), DecodeStatus::Ok);
+  EXPECT_EQ(Bytes(image.rgba.begin(), image.rgba.end()), Bytes(picture.rgba.begin(), picture.rgba.end()));
 }
 
 TEST(Bmp, BadFilesFailWithAStatus) {
