@@ -4,8 +4,10 @@ reference (Direct3D 8 on Wine or Windows), the second measured on the stand-in.
 
 A line is "<name> <tolerance> <values...>"; the values agree when each differs by at
 most the larger of the two tolerances. An "error" line in either file is a failure.
+Measurements listed in documented_differences.txt beside this file are not compared.
 Exit code 0 when every measurement of the reference agrees.
 """
+import os
 import sys
 
 
@@ -23,9 +25,28 @@ def read_results(path):
     return results, errors
 
 
-def disagreements(reference, measured):
-    """Yields one line of text for each measurement that does not agree."""
+DOCUMENTED = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "documented_differences.txt")
+
+
+def documented_differences(path=DOCUMENTED):
+    """{name: reason} of the differences that are known and explained."""
+    known = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split(None, 1)
+            if fields and not fields[0].startswith("#"):
+                known[fields[0]] = fields[1].strip() if len(fields) > 1 else ""
+    return known
+
+
+def disagreements(reference, measured, documented=None):
+    """Yields one line of text for each measurement that does not agree and is not
+    a documented difference."""
+    documented = documented_differences() if documented is None else documented
     for name, (tol_ref, want) in reference.items():
+        if name in documented:
+            continue
         if name not in measured:
             yield f"{name}: missing (reference {want})"
             continue
@@ -42,11 +63,14 @@ def main(argv):
     (reference, ref_errors), (measured, got_errors) = map(read_results, argv[1:])
     problems = [f"reference error: {e}" for e in ref_errors]
     problems += [f"measured error: {e}" for e in got_errors]
-    problems += list(disagreements(reference, measured))
+    documented = documented_differences()
+    differing = list(disagreements(reference, measured, documented))
+    problems += differing
     for p in problems:
         print(p)
-    agreed = len(reference) - sum(1 for p in problems if not p.startswith(("reference", "measured")))
-    print(f"conformance: {agreed} of {len(reference)} measurements agree")
+    skipped = sum(1 for name in reference if name in documented)
+    agreed = len(reference) - len(differing) - skipped
+    print(f"conformance: {agreed} of {len(reference)} measurements agree, {skipped} documented")
     return 1 if problems else 0
 
 
