@@ -75,36 +75,36 @@ std::vector<Taps> AxisTaps(uint32_t srcSide, uint32_t dstSide, Filter filter) {
 
 uint8_t ToByte(float v) { return uint8_t(std::clamp(std::floor(v + 0.5f), 0.0f, 255.0f)); }
 
-// Separable: rows first into floats, then columns into bytes.
+// One source row resampled across into dstWidth RGBA floats.
+void ResampleRowAcross(const Image& src, uint32_t y, const std::vector<Taps>& across,
+                       float* out) {
+  for (const Taps& t : across) {
+    const uint8_t* in = src.Pixel(t.first, y);
+    float acc[4] = {0, 0, 0, 0};
+    for (float w : t.weights) {
+      for (int c = 0; c < 4; ++c) acc[c] += w * in[c];
+      in += 4;
+    }
+    out = std::copy(acc, acc + 4, out);
+  }
+}
+
+// Separable, one target row at a time: the source rows it takes are resampled across
+// and summed down, so the working memory is two rows of the target, whatever the source.
 void ResampleSeparable(const Image& src, Filter filter, Image* dst) {
   std::vector<Taps> across = AxisTaps(src.width, dst->width, filter);
   std::vector<Taps> down = AxisTaps(src.height, dst->height, filter);
-  std::vector<float> rows(size_t(dst->width) * src.height * 4);
-  for (uint32_t y = 0; y < src.height; ++y) {
-    float* out = &rows[size_t(y) * dst->width * 4];
-    for (uint32_t x = 0; x < dst->width; ++x, out += 4) {
-      const Taps& t = across[x];
-      const uint8_t* in = src.Pixel(t.first, y);
-      float acc[4] = {0, 0, 0, 0};
-      for (float w : t.weights) {
-        for (int c = 0; c < 4; ++c) acc[c] += w * in[c];
-        in += 4;
-      }
-      std::copy(acc, acc + 4, out);
-    }
-  }
+  const size_t rowFloats = size_t(dst->width) * 4;
+  std::vector<float> row(rowFloats), sum(rowFloats);
   for (uint32_t y = 0; y < dst->height; ++y) {
+    std::fill(sum.begin(), sum.end(), 0.0f);
     const Taps& t = down[y];
-    uint8_t* out = dst->Pixel(0, y);
-    for (uint32_t x = 0; x < dst->width; ++x, out += 4) {
-      float acc[4] = {0, 0, 0, 0};
-      const float* in = &rows[(size_t(t.first) * dst->width + x) * 4];
-      for (float w : t.weights) {
-        for (int c = 0; c < 4; ++c) acc[c] += w * in[c];
-        in += size_t(dst->width) * 4;
-      }
-      for (int c = 0; c < 4; ++c) out[c] = ToByte(acc[c]);
+    for (size_t k = 0; k < t.weights.size(); ++k) {
+      ResampleRowAcross(src, t.first + uint32_t(k), across, row.data());
+      for (size_t i = 0; i < rowFloats; ++i) sum[i] += t.weights[k] * row[i];
     }
+    uint8_t* out = dst->Pixel(0, y);
+    for (size_t i = 0; i < rowFloats; ++i) out[i] = ToByte(sum[i]);
   }
 }
 
