@@ -208,26 +208,25 @@ class Dialog:
         """Centres of the buttons, left to right, found by their lighter fill."""
         picture = self.picture().convert("L")
         width, height = picture.size
-        background = picture.getpixel((2, height // 2))
-        centres = []
-        for y in range(height - 5, height // 2, -1):
-            row = [abs(picture.getpixel((x, y)) - background) > 8 for x in range(width)]
-            runs = _runs(row)
-            if runs:
-                # The row through the middle of the buttons: walk up to their top edge.
-                top = y
-                while top > height // 2 and any(
-                        abs(picture.getpixel((x, top - 1)) - background) > 8
-                        for x in range(runs[0][0], runs[0][1])):
-                    top -= 1
-                middle = (top + y) // 2
-                for start, end in _runs(
-                        [abs(picture.getpixel((x, middle)) - background) > 8
-                         for x in range(width)]):
-                    if end - start > 20:
-                        centres.append((self.box[0] + (start + end) // 2, self.box[1] + middle))
-                break
-        return centres
+        background = picture.getpixel((1, height - 2))
+
+        def drawn(x, y):
+            return abs(picture.getpixel((x, y)) - background) > 8
+
+        # The lowest drawn row is the buttons' bottom edge; the first button's left
+        # border leads up to their top edge.
+        lower_half = range(height - 1, height // 2, -1)
+        bottom = next((y for y in lower_half if any(drawn(x, y) for x in range(width))), None)
+        if bottom is None:
+            return []
+        left = next(x for x in range(width) if drawn(x, bottom))
+        top = bottom
+        while top > height // 2 and drawn(left, top - 1):
+            top -= 1
+        middle = (top + bottom) // 2
+        return [(self.box[0] + (start + end) // 2, self.box[1] + middle)
+                for start, end in _runs([drawn(x, middle) for x in range(width)])
+                if end - start > 20]
 
     def press(self, index):
         buttons = self.buttons()
@@ -268,11 +267,6 @@ def find_dialog(server, caption):
         return None
     wid, info = windows[0]
     return Dialog(server, wid, caption, info)
-
-
-def dialogs_shown(server, captions):
-    """The captions, among these, of the dialogs on the screen now."""
-    return [caption for caption in captions if server.viewable_windows(caption)]
 
 
 _reference_pictures = {}
@@ -323,10 +317,6 @@ def same_text(picture, reference):
 
 
 # --- pictures --------------------------------------------------------------------------
-
-def is_lit(pixel, threshold=40):
-    return max(pixel) > threshold
-
 
 def lit_fraction(picture, box=None):
     region = picture.crop(box) if box else picture
