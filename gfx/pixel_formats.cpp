@@ -1,5 +1,7 @@
 #include "gfx/pixel_formats.h"
 
+#include <cstring>
+
 namespace d3dx {
 namespace {
 
@@ -18,12 +20,13 @@ void Store(uint32_t value, UINT bytes, uint8_t* out) {
 }
 
 // RGBA bytes read as a little-endian word are 0xAABBGGRR; A8R8G8B8 is 0xAARRGGBB.
+// (Both platforms, x86 Linux and Windows, are little-endian.)
 uint32_t LoadWord(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
-void StoreWord(uint32_t v, uint8_t* o) {
-  o[0] = uint8_t(v), o[1] = uint8_t(v >> 8), o[2] = uint8_t(v >> 16), o[3] = uint8_t(v >> 24);
-}
+void StoreWord(uint32_t v, uint8_t* o) { std::memcpy(o, &v, 4); }
 uint32_t SwapRedBlue(uint32_t v) {
   return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
 }
