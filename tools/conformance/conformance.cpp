@@ -4,12 +4,13 @@
 // The same source builds for Windows and for the Linux stand-in; the two result files
 // are compared line by line, each value within the line's tolerance.
 //
-// Only what the program itself uses is drawn with: XYZ | TEX1 vertices in a vertex
+// It draws only with what the program itself uses: XYZ | TEX1 vertices in a vertex
 // buffer, transforms, textures filled through a system-memory texture and UpdateTexture,
-// lighting off. An orthographic projection maps vertex x, y to pixel coordinates and
+// lighting off, solid and wireframe fill, and our D3DX texture loader. An orthographic projection maps vertex x, y to pixel coordinates and
 // keeps z, so each pattern sits at known pixels and depths.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "gfx/d3d.h"
