@@ -404,6 +404,25 @@ void RunFullscreen16Patterns(IDirect3DDevice8* device, Resources& res, int width
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+// Which texture formats the device takes: the loader picks the nearest one accepted.
+void ReportTextureFormats(IDirect3D8* d3d, D3DFORMAT adapterFormat) {
+  const struct {
+    const char* name;
+    D3DFORMAT format;
+  } formats[] = {{"format.texture.R8G8B8", D3DFMT_R8G8B8},
+                 {"format.texture.X8R8G8B8", D3DFMT_X8R8G8B8},
+                 {"format.texture.A8R8G8B8", D3DFMT_A8R8G8B8},
+                 {"format.texture.R5G6B5", D3DFMT_R5G6B5},
+                 {"format.texture.X1R5G5B5", D3DFMT_X1R5G5B5},
+                 {"format.texture.A1R5G5B5", D3DFMT_A1R5G5B5},
+                 {"format.texture.A4R4G4B4", D3DFMT_A4R4G4B4}};
+  for (const auto& f : formats) {
+    const HRESULT hr = d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat,
+                                              0, D3DRTYPE_TEXTURE, f.format);
+    Report(f.name, 0, {SUCCEEDED(hr) ? 1 : 0});
+  }
+}
+
 HWND CreateTestWindow(HINSTANCE instance, bool fullscreen) {
   RECT rect;
   SetRect(&rect, 0, 0, kSize, kSize);
@@ -419,7 +438,9 @@ HWND CreateTestWindow(HINSTANCE instance, bool fullscreen) {
 }
 
 // One device on its own window: builds, runs the patterns, tears down in reverse.
-bool RunDevice(IDirect3D8* d3d, HINSTANCE instance, bool fullscreen) {
+// A nonzero multisample type only reports whether the device could be made.
+bool RunDevice(IDirect3D8* d3d, HINSTANCE instance, bool fullscreen,
+               D3DMULTISAMPLE_TYPE multisample = D3DMULTISAMPLE_NONE) {
   D3DDISPLAYMODE mode;
   HRESULT hr = d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
   if (FAILED(hr)) { ReportError("GetAdapterDisplayMode", hr); return false; }
@@ -429,6 +450,7 @@ bool RunDevice(IDirect3D8* d3d, HINSTANCE instance, bool fullscreen) {
   D3DPRESENT_PARAMETERS pp;
   std::memset(&pp, 0, sizeof(pp));
   pp.BackBufferCount = 1;
+  pp.MultiSampleType = multisample;
   pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
   pp.hDeviceWindow = hwnd;
   pp.EnableAutoDepthStencil = TRUE;
@@ -451,7 +473,14 @@ bool RunDevice(IDirect3D8* d3d, HINSTANCE instance, bool fullscreen) {
   hr = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
   bool ok = SUCCEEDED(hr);
-  if (!ok) ReportError(fullscreen ? "CreateDevice.fullscreen16" : "CreateDevice.windowed", hr);
+  if (multisample != D3DMULTISAMPLE_NONE) {
+    char name[48];
+    std::snprintf(name, sizeof(name), "multisample.%d.created", static_cast<int>(multisample));
+    Report(name, 0, {ok ? 1 : 0});
+    ok = false;
+  } else if (!ok) {
+    ReportError(fullscreen ? "CreateDevice.fullscreen16" : "CreateDevice.windowed", hr);
+  }
 
   Resources res;
   if (ok) ok = res.Create(device, fullscreen ? "fullscreen16" : "windowed");
@@ -492,8 +521,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
   } else if (!RegisterTestClass(instance)) {
     ReportError("RegisterClassExA", E_FAIL);
   } else {
+    D3DDISPLAYMODE mode;
+    if (SUCCEEDED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) {
+      ReportTextureFormats(d3d, mode.Format);
+    }
     const bool windowed = RunDevice(d3d, instance, false);
     const bool fullscreen = RunDevice(d3d, instance, true);
+    // Which multisample types the device takes depends on the driver below it.
+    for (int samples : {2, 4}) {
+      RunDevice(d3d, instance, false, static_cast<D3DMULTISAMPLE_TYPE>(samples));
+    }
     result = windowed && fullscreen ? 0 : 1;
     UnregisterClassA(kClassName, instance);
   }
