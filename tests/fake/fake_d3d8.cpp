@@ -291,7 +291,8 @@ class FakeSurface final : public IDirect3DSurface8, public Object {
                                     rect ? rect->bottom : -1, flags});
     if (choice.FailsHr()) return call.result = choice.Hr();
     if (pool() == D3DPOOL_DEFAULT) return call.result = D3DERR_INVALIDCALL;
-    return call.result = pixels().Lock(locked, rect);
+    const HRESULT locked_result = pixels().Lock(locked, rect);
+    return call.result = FAILED(locked_result) ? locked_result : static_cast<HRESULT>(choice.Or(locked_result));
   }
   HRESULT STDMETHODCALLTYPE UnlockRect() override {
     Call& call = Enter("UnlockRect");
@@ -406,11 +407,14 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
   ULONG STDMETHODCALLTYPE Release() override { return ReleaseRecorded(); }
 
   HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D8** out) override {
+    const Choice choice = ChooseFor("GetDirect3D");
     Call& call = Enter("GetDirect3D");
+    if (out) *out = nullptr;
+    if (choice.FailsHr()) return call.result = choice.Hr();
     if (!out) return call.result = D3DERR_INVALIDCALL;
     parent_->AddInternalRef();
     *out = parent_;
-    return call.result = D3D_OK;
+    return call.result = static_cast<HRESULT>(choice.Or(D3D_OK));
   }
   HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* caps) override {
     const Choice choice = ChooseFor("GetDeviceCaps");
@@ -499,7 +503,7 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     Created(surface);
     *out = surface;
     call.args.back() = surface->id();
-    return call.result = D3D_OK;
+    return call.result = static_cast<HRESULT>(choice.Or(D3D_OK));
   }
   HRESULT STDMETHODCALLTYPE CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count,
                                       IDirect3DSurface8* dest, const POINT* points) override {
@@ -554,7 +558,7 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
         row[x] = fake::config().frontBuffer(static_cast<int>(x), static_cast<int>(y));
       }
     }
-    return call.result = D3D_OK;
+    return call.result = static_cast<HRESULT>(choice.Or(D3D_OK));
   }
   HRESULT STDMETHODCALLTYPE BeginScene() override {
     const Choice choice = ChooseFor("BeginScene");

@@ -327,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         FailureCase{"no usable format", [] { fake::config().textureFormats = {D3DFMT_D16}; }, GoodJpeg, true},
         FailureCase{"caps unavailable", [] { fake::Fail("Device::GetDeviceCaps"); }, GoodJpeg, true},
+        FailureCase{"no Direct3D object", [] { fake::Fail("GetDirect3D"); }, GoodJpeg, true},
         FailureCase{"system-memory texture refused", [] { fake::Fail("CreateTexture", 1); }, GoodJpeg, false},
         FailureCase{"default-pool texture refused", [] { fake::Fail("CreateTexture", 2); }, GoodJpeg, false},
         FailureCase{"lock refused", [] { fake::Fail("Texture::LockRect", 3); }, GoodJpeg, false},

@@ -150,11 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "LockRect", "UnlockRect", "Release"}},
         FailingStep{"Surface::LockRect", D3DERR_INVALIDCALL,
                     {"GetDisplayMode", "CreateImageSurface", "GetFrontBuffer", "GetDesc",
-                     "LockRect", "Release"}}),
+                     "LockRect", "Release"}},
+        // Only D3D_OK counts: another success code still ends the call, and what the
+        // call handed out (a surface, a lock) is given back.
+        FailingStep{"CreateImageSurface", S_FALSE,
+                    {"GetDisplayMode", "CreateImageSurface", "Release"}},
+        FailingStep{"GetFrontBuffer", S_FALSE,
+                    {"GetDisplayMode", "CreateImageSurface", "GetFrontBuffer", "Release"}},
+        FailingStep{"Surface::LockRect", S_FALSE,
+                    {"GetDisplayMode", "CreateImageSurface", "GetFrontBuffer", "GetDesc",
+                     "LockRect", "UnlockRect", "Release"}}),
     [](const testing::TestParamInfo<FailingStep>& info) {
       std::string name = info.param.call;
       for (char& c : name) c = c == ':' ? '_' : c;
-      return name;
+      return name + (info.param.result < 0 ? "_fails" : "_other_success");
     });
 
 }  // namespace
