@@ -423,6 +423,36 @@ void ReportTextureFormats(IDirect3D8* d3d, D3DFORMAT adapterFormat) {
   }
 }
 
+// What can be locked: the program locks a DEFAULT-pool vertex buffer; a DEFAULT-pool
+// texture cannot be locked on Windows, which is why the loader goes through UpdateTexture.
+void ReportLocking(IDirect3DDevice8* device) {
+  IDirect3DTexture8* texture = nullptr;
+  int locked = 0;
+  if (SUCCEEDED(device->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture))) {
+    D3DLOCKED_RECT rect;
+    if (SUCCEEDED(texture->LockRect(0, &rect, nullptr, 0))) {
+      locked = 1;
+      texture->UnlockRect(0);
+    }
+    texture->Release();
+    texture = nullptr;
+  }
+  Report("lock.default_pool_texture", 0, {locked});
+
+  IDirect3DVertexBuffer8* vb = nullptr;
+  locked = 0;
+  if (SUCCEEDED(device->CreateVertexBuffer(80, 0, kVertexFvf, D3DPOOL_DEFAULT, &vb))) {
+    BYTE* data = nullptr;
+    if (SUCCEEDED(vb->Lock(0, 80, &data, 0))) {
+      locked = 1;
+      vb->Unlock();
+    }
+    vb->Release();
+    vb = nullptr;
+  }
+  Report("lock.default_pool_vertex_buffer", 0, {locked});
+}
+
 HWND CreateTestWindow(HINSTANCE instance, bool fullscreen) {
   RECT rect;
   SetRect(&rect, 0, 0, kSize, kSize);
@@ -485,7 +515,10 @@ bool RunDevice(IDirect3D8* d3d, HINSTANCE instance, bool fullscreen,
   Resources res;
   if (ok) ok = res.Create(device, fullscreen ? "fullscreen16" : "windowed");
   if (ok && fullscreen) RunFullscreen16Patterns(device, res, mode.Width, mode.Height);
-  if (ok && !fullscreen) RunWindowedPatterns(device, res);
+  if (ok && !fullscreen) {
+    RunWindowedPatterns(device, res);
+    ReportLocking(device);
+  }
   DrainMessages();
   res.Release();
   if (device) { device->Release(); device = nullptr; }
