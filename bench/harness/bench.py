@@ -94,6 +94,12 @@ class Run:
             return None
         return (len(presents) - 1) / ((presents[-1] - presents[0]) / 1e9)
 
+    def median_fps(self, first, last):
+        """Frames per second from the median present interval over first..last: a
+        frame preempted by another process on a shared machine does not move it."""
+        intervals = self.intervals_ms(first + 1, last)
+        return 1000 / statistics.median(intervals) if intervals else None
+
     def intervals_ms(self, first, last):
         presents = self.presents()
         return [(presents[i] - presents[i - 1]) / 1e6
@@ -114,12 +120,19 @@ class Bench:
         self.rows = []
 
     def cleanup(self):
-        shutil.rmtree(self.scratch, ignore_errors=True)
+        if self.args.keep:
+            log("scratch kept in %s" % self.scratch)
+        else:
+            shutil.rmtree(self.scratch, ignore_errors=True)
 
     def env(self, extra=None):
         env = dict(os.environ)
         env["DISPLAY"] = self.xvfb.display
         env.pop("SDL_VIDEODRIVER", None)
+        if self.args.lp_threads:
+            # The same fixed number of rasteriser threads on both sides: a software
+            # renderer with one thread per core is at the mercy of every other process.
+            env["LP_NUM_THREADS"] = str(self.args.lp_threads)
         env.update(extra or {})
         return env
 
@@ -207,7 +220,8 @@ class Bench:
         for _ in range(self.args.pairs):
             a = self.run_program(directory, script)
             b = self.run_reference(width, height, frames, wireframe)
-            fa, fb = a.fps(WARMUP_FRAMES, frames - 1), b.fps(WARMUP_FRAMES, frames - 1)
+            fa = a.median_fps(WARMUP_FRAMES, frames - 1)
+            fb = b.median_fps(WARMUP_FRAMES, frames - 1)
             if fa is None or fb is None:
                 log("  no frames (program rc %s, reference rc %s)" % (a.rc, b.rc))
                 continue
@@ -239,7 +253,7 @@ class Bench:
                                 str(height), "--present_mode", "0", "--suppress_popups"],
                                self.scratch, traced=False)
                 times.append(time.monotonic() - start)
-            fa = a.fps(WARMUP_FRAMES, frames - 1)
+            fa = a.fps(WARMUP_FRAMES, frames - 1)  # vkcube gives no per-frame times
             if fa is None or run.rc != 0:
                 log("  vkcube rc %s" % run.rc)
                 continue
@@ -263,7 +277,7 @@ class Bench:
         refresh = self.xvfb.refresh_rate()
         shown = refresh if refresh > 0 else 60.0
         self.add("full screen 800x600, vsync on", summary(rates),
-                 "%.1f" % refresh, "frames/s | Hz",
+                 "%.1f" % refresh, "frames/s vs Hz",
                  ratio_text([r / shown for r in rates]), "= refresh rate",
                  "(Xvfb reports %.2f Hz; ratio against %.0f)" % (refresh, shown))
 
@@ -285,8 +299,10 @@ class Bench:
                  verdict(ratios, lambda r: r <= 1.2)
                  + " (reference includes its texture decode, mips and upload)")
 
-    def rebuild(self):
-        width, height = 800, 600
+    def rebuild(self, width=800, height=600):
+        """F4 both ways, 6 switches a run, against a plain window + context made anew
+        (the target) and against the same with the texture loaded and one cube frame
+        drawn before the first present (what a rebuild needs at the least)."""
         directory = self.program_dir("f4", width, height)
         switches, spacing = 6, 120
         steps = []
@@ -295,33 +311,42 @@ class Bench:
             steps += ["%d:down:F4" % at, "%d:up:F4" % (at + 2)]
         steps.append("%d:down:ESC" % (spacing * (switches + 1)))
         script = ",".join(steps)
-        directions = {"to_fullscreen": ([], [], []), "to_windowed": ([], [], [])}
+        names = ("to_fullscreen", "to_windowed")
+        ours = {n: [] for n in names}
+        plain = {n: [] for n in names}
+        cube = {n: [] for n in names}
         phases = []
+        window = [os.path.join(self.tools, "reference_window"), "--width", str(width),
+                  "--height", str(height), "--cycles", str(switches // 2)]
         for _ in range(max(3, self.args.pairs // 2 + 1)):
             a = self.run_program(directory, script, timeout=180)
-            b = self.run([os.path.join(self.tools, "reference_window"), "--width", str(width),
-                          "--height", str(height), "--cycles", "6"], self.scratch, traced=False)
+            b = self.run(window, self.scratch, traced=False)
+            c = self.run(window + ["--cube", self.texture], self.scratch, traced=False)
             gaps = window_switch_gaps(a.records)
-            phases += [p for _, p in gaps]
-            match = re.search(r"to_fullscreen_ms ([\d.]+) to_windowed_ms ([\d.]+)", b.stdout)
-            if not match or not gaps:
+            references = [parse_switch(b.stdout), parse_switch(c.stdout)]
+            if not gaps or None in references:
                 log("  no switch seen (program rc %s)" % a.rc)
                 continue
-            reference = {"to_fullscreen": float(match.group(1)),
-                         "to_windowed": float(match.group(2))}
-            for index, (gap, _) in enumerate(gaps):
-                name = "to_fullscreen" if index % 2 == 0 else "to_windowed"
-                ours, theirs, ratios = directions[name]
-                ours.append(gap)
-                theirs.append(reference[name])
-                ratios.append(gap / reference[name])
-        for name, (ours, theirs, ratios) in directions.items():
-            self.add("F4 rebuild, %s" % name.replace("_", " "), summary(ours), summary(theirs),
-                     "ms", ratio_text(ratios), "<= 1.2", verdict(ratios, lambda r: r <= 1.2))
-        if phases:
-            keys = ["teardown", "destroy_to_create", "create_to_context", "context_to_present"]
-            self.rebuild_phases = {k: statistics.median([p[k] for p in phases]) for k in keys}
-            log("  rebuild phases (median ms): %s" % self.rebuild_phases)
+            for index, (gap, phase) in enumerate(gaps):
+                name = names[index % 2]
+                phases.append((name, phase))
+                ours[name].append(gap)
+                plain[name].append(references[0][name])
+                cube[name].append(references[1][name])
+        for name in names:
+            ratios = pair_ratios(ours[name], plain[name])
+            self.add("F4 rebuild %dx%d, %s" % (width, height, name.replace("_", " ")),
+                     summary(ours[name]), summary(plain[name]), "ms", ratio_text(ratios),
+                     "<= 1.2", verdict(ratios, lambda r: r <= 1.2)
+                     + " (vs the same + texture + first cube frame %s: %s)" % (
+                         summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name]))))
+        keys = ["teardown", "destroy_to_create", "create_to_context", "context_to_present",
+                "sdl_delay"]
+        for name in names:
+            chosen = [p for n, p in phases if n == name]
+            if chosen:
+                log("  rebuild phases %s (median ms): %s" % (name, ", ".join(
+                    "%s %.1f" % (k, statistics.median([p[k] for p in chosen])) for k in keys)))
 
     def capture(self):
         width, height = 800, 600
@@ -352,8 +377,8 @@ class Bench:
         self.add("F12 held vs not: frame rate", summary(fps_held), summary(fps_plain),
                  "frames/s", ratio_text(pair_ratios(fps_held, fps_plain)), "")
         self.add("F12 time added per frame vs XGetImage + fwrite", summary(added), summary(raw),
-                 "ms", ratio_text(ratios), "<= 1.5", verdict(ratios, lambda r: r <= 1.5),
-                 "(%dx%d desktop)" % XVFB_SIZE)
+                 "ms", ratio_text(ratios), "<= 1.5",
+                 verdict(ratios, lambda r: r <= 1.5) + " (%dx%d desktop)" % XVFB_SIZE)
 
     def texture_load(self):
         big = os.path.join(self.scratch, "big1024.jpg")
@@ -363,8 +388,8 @@ class Bench:
         for label, path in (("textura.jpg", self.texture), ("1024x1024 JPEG", big)):
             djpeg, plain_decode, mips = [], [], []
             for _ in range(self.args.pairs):
-                djpeg.append(time_command(["djpeg", "-outfile", "/dev/null", path], 5)
-                             - time_command(["djpeg", "-outfile", "/dev/null", tiny], 5))
+                djpeg.append(time_command(["djpeg", "-outfile", "/dev/null", path], 9)
+                             - time_command(["djpeg", "-outfile", "/dev/null", tiny], 9))
                 out = subprocess.run([os.path.join(self.tools, "reference_mips"), path,
                                       "--repeats", "5"], capture_output=True, text=True).stdout
                 match = re.search(r"decode_ms ([\d.]+) mips_ms ([\d.]+)", out)
@@ -372,59 +397,77 @@ class Bench:
                     plain_decode.append(float(match.group(1)))
                     mips.append(float(match.group(2)))
             reference = statistics.median(djpeg) + (statistics.median(mips) if mips else 0)
-            ours = loader_time(loader, path, self.env())
+            times = loader_times(loader, path, self.env())
+            ours = times.get("load")
+            parts = ", ".join("%s %.2f" % (k, v) for k, v in sorted(times.items()) if k != "load")
             self.add("texture load %s vs djpeg + box mips" % label,
-                     "%.2f" % ours if ours else "n/a",
-                     "%.2f (djpeg %.2f, in-process decode %.2f, mips %.2f)" % (
+                     "%.2f (%s)" % (ours, parts) if ours else "n/a",
+                     "%.2f (djpeg %.2f, mips %.2f; in-process decode %.2f)" % (
                          reference, statistics.median(djpeg),
-                         statistics.median(plain_decode) if plain_decode else 0,
-                         statistics.median(mips) if mips else 0),
+                         statistics.median(mips) if mips else 0,
+                         statistics.median(plain_decode) if plain_decode else 0),
                      "ms", "%.2f" % (ours / reference) if ours else "n/a", "<= 1.2",
                      ("met" if ours / reference <= 1.2 else "NOT met") if ours else "")
 
     def instructions(self):
-        """Instructions per frame in our own code (program + stand-in, the executable),
-        by the difference of two callgrind runs of different lengths."""
+        """Instructions per frame, by the difference of two callgrind runs of different
+        lengths (start-up and teardown cancel out): in our own code (the executable:
+        program, stand-in and D3DX), in SDL2, and in the GL driver (swrast_dri.so and the
+        shaders it compiles, which callgrind shows as code of no object)."""
         if not shutil.which("valgrind"):
             return
-        # A small window keeps the software rasteriser's share (excluded anyway) quick
-        # under valgrind; our own per-frame work does not depend on the size.
+        # A small window keeps the software rasteriser quick under valgrind; our own
+        # per-frame work does not depend on the size.
         short, long_ = 10, 60
         width, height = 400, 300
         directory = self.program_dir("callgrind", width, height)
+        reference = [os.path.join(self.tools, "reference_cube"), "--width", str(width),
+                     "--height", str(height), "--texture", self.texture]
+        subjects = (("program", [self.program], False),
+                    ("reference", reference, True),
+                    ("reference_modulate", reference + ["--modulate"], True))
         results = {}
-        for label, command in (("program", [self.program]),
-                               ("reference", [os.path.join(self.tools, "reference_cube"),
-                                              "--width", str(width), "--height", str(height),
-                                              "--texture", self.texture])):
+        for label, command, counted in subjects:
             costs = []
             for frames in (short, long_):
                 out = os.path.join(self.scratch, "callgrind.%s.%d" % (label, frames))
                 full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
-                if label == "reference":
+                if counted:
                     full += ["--frames", str(frames)]
+                # One rasteriser thread: valgrind runs threads one at a time anyway.
                 run = self.run(full, directory, "%d:down:ESC" % frames, timeout=600,
                                extra_env={"LP_NUM_THREADS": "0"})
                 if not os.path.exists(out):
                     log("  callgrind %s rc %s: no profile" % (label, run.rc))
                     return
                 costs.append(self_cost_by_object(out))
-            per_frame = {}
-            for obj in set(costs[0]) | set(costs[1]):
-                per_frame[obj] = (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
-            results[label] = per_frame
+            results[label] = {obj: (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
+                              for obj in set(costs[0]) | set(costs[1])}
         self.instruction_profile = results
-        ours = results["program"].get(os.path.basename(self.program), 0)
-        theirs = results["reference"].get("reference_cube", 0)
-        ours_sdl = sum(v for k, v in results["program"].items() if "SDL2" in k)
-        theirs_sdl = sum(v for k, v in results["reference"].items() if "SDL2" in k)
-        self.add("instructions per frame, own executable", "%.0f" % ours, "%.0f" % theirs,
-                 "Ir/frame", "%.1f" % (ours / theirs) if theirs else "n/a", "",
-                 "(callgrind, %d-%d frames, GL driver excluded)" % (short, long_))
-        self.add("instructions per frame, in SDL2", "%.0f" % ours_sdl, "%.0f" % theirs_sdl,
-                 "Ir/frame", "%.1f" % (ours_sdl / theirs_sdl) if theirs_sdl else "n/a", "")
+
+        def own(label):
+            name = os.path.basename(self.program) if label == "program" else "reference_cube"
+            return results[label].get(name, 0)
+
+        def sdl(label):
+            return sum(v for k, v in results[label].items() if "SDL2" in k)
+
+        def driver(label):
+            return sum(v for k, v in results[label].items() if k in ("???", "swrast_dri.so"))
+
+        note = "(callgrind, frames %d-%d at %dx%d)" % (short, long_, width, height)
+        for name, cost in (("own executable", own), ("SDL2", sdl),
+                           ("GL driver and its shaders", driver)):
+            ours, theirs = cost("program"), cost("reference")
+            self.add("instructions per frame, %s" % name, "%.0f" % ours, "%.0f" % theirs,
+                     "Ir/frame", "%.3f" % (ours / theirs) if theirs else "n/a", "", note)
+        modulated = driver("reference_modulate")
+        self.add("instructions per frame, GL driver: reference with GL_MODULATE",
+                 "%.0f" % driver("program"), "%.0f" % modulated, "Ir/frame",
+                 "%.3f" % (driver("program") / modulated) if modulated else "n/a", "",
+                 "(diagnosis: the stand-in's texture stage)")
         for label, per_frame in results.items():
-            top = sorted(per_frame.items(), key=lambda kv: -kv[1])[:8]
+            top = sorted(per_frame.items(), key=lambda kv: -abs(kv[1]))[:8]
             log("  %s per-frame Ir by object: %s" % (
                 label, ", ".join("%s %.0f" % (k, v) for k, v in top)))
 
@@ -472,9 +515,12 @@ def window_switch_gaps(records):
                                           - pending.get("create", ns)) / 1e6,
                     "context_to_present": (ns - pending.get("context", ns)) / 1e6,
                 }
+                phases["sdl_delay"] = pending.get("delay_ms", 0)
                 gaps.append(((ns - last_present) / 1e6, phases))
             last_present, last_window = ns, window
             pending = {}
+        elif kind == "delay":
+            pending["delay_ms"] = pending.get("delay_ms", 0) + window  # the ms asked
         elif kind == "destroy" and last_present is not None:
             pending.setdefault("destroy", ns)
         elif kind == "create" and "destroy" in pending:
@@ -484,13 +530,21 @@ def window_switch_gaps(records):
     return gaps
 
 
+def parse_switch(stdout):
+    match = re.search(r"to_fullscreen_ms ([\d.]+) to_windowed_ms ([\d.]+)", stdout)
+    if not match:
+        return None
+    return {"to_fullscreen": float(match.group(1)), "to_windowed": float(match.group(2))}
+
+
 def time_command(command, repeats):
+    """The quickest of some runs, in ms: a process's own cost shows best undisturbed."""
     times = []
     for _ in range(repeats):
         start = time.monotonic()
         subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         times.append((time.monotonic() - start) * 1000)
-    return statistics.median(times)
+    return min(times)
 
 
 def make_test_jpegs(big, tiny):
@@ -506,21 +560,22 @@ def make_test_jpegs(big, tiny):
     Image.new("RGB", (8, 8), (90, 120, 30)).save(tiny, quality=90)
 
 
-def loader_time(binary, path, env):
-    """The program's own texture loader, from the texture benchmark (Google Benchmark)
-    when it is built: the median real time of its load benchmark for this file, in ms."""
+def loader_times(binary, path, env):
+    """The program's own texture loader, from its Google Benchmark (bench/texture) when
+    built: median real times in ms of its load, decode, mips and fake_upload cases."""
     if not os.path.exists(binary):
-        return None
+        return {}
     out = subprocess.run([binary, "--file", path, "--benchmark_format=csv",
                           "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          capture_output=True, text=True, env=env, timeout=300).stdout
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+    times = {}
     for line in out.splitlines():
-        if "_median" in line:
-            fields = line.split(",")
-            unit = fields[5].strip('"') if len(fields) > 5 else "ns"
-            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}.get(unit, 1e-6)
-            return float(fields[2]) * scale
-    return None
+        fields = line.split(",")
+        match = re.match(r'^"?(\w+)/.*_median"?$', fields[0])
+        if match and len(fields) > 4:
+            times[match.group(1)] = float(fields[2]) * scale.get(fields[4].strip('"'), 1e-6)
+    return times
 
 
 def self_cost_by_object(profile):
@@ -553,9 +608,12 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--repo", default=".")
     parser.add_argument("--program", default="", help="executable to measure (build/velmorin)")
-    parser.add_argument("--pairs", type=int, default=5)
-    parser.add_argument("--frames", type=int, default=1500)
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--frames", type=int, default=1000)
+    parser.add_argument("--lp-threads", type=int, default=4,
+                        help="llvmpipe rasteriser threads for every run (0: the driver's own)")
     parser.add_argument("--only", default="", help="comma-separated subset of measurements")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch directory")
     parser.add_argument("--table", default="", help="also write the table to this file")
     args = parser.parse_args()
 
@@ -568,6 +626,7 @@ def main():
         ("vsync", bench.fullscreen_vsync),
         ("startup", bench.startup),
         ("f4", bench.rebuild),
+        ("f4screen", lambda: bench.rebuild(*XVFB_SIZE)),
         ("f12", bench.capture),
         ("texture", bench.texture_load),
         ("callgrind", bench.instructions),

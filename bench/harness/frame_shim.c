@@ -7,6 +7,7 @@
  * VELMORIN_BENCH_LOG     file that receives one line per event, written when the
  *                        script's last step has run and again at exit:
  *                        "present|create|destroy|context <monotonic ns> <window id>"
+ *                        or "delay <monotonic ns at return> <milliseconds asked>"
  * VELMORIN_BENCH_SCRIPT  steps "<present count>:<down|up>:<ESC|F4|F12|P>" separated
  *                        by commas, in present order; a step runs right after that
  *                        many presents have returned. */
@@ -47,12 +48,16 @@ static int64_t NowNs(void) {
   return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
 }
 
-static void Record_(char kind, SDL_Window* window) {
+static void RecordValue(char kind, uint32_t value) {
   if (!records || recordCount >= kMaxRecords) return;
   records[recordCount].kind = kind;
-  records[recordCount].window = window ? SDL_GetWindowID(window) : 0;
+  records[recordCount].window = value;
   records[recordCount].ns = NowNs();
   ++recordCount;
+}
+
+static void RecordWindow(char kind, SDL_Window* window) {
+  RecordValue(kind, window ? SDL_GetWindowID(window) : 0);
 }
 
 static const char* KindName(char kind) {
@@ -60,6 +65,7 @@ static const char* KindName(char kind) {
     case 'p': return "present";
     case 'c': return "create";
     case 'd': return "destroy";
+    case 'w': return "delay";
     default: return "context";
   }
 }
@@ -141,7 +147,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
   static void (*real)(SDL_Window*);
   if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
   real(window);
-  Record_('p', window);
+  RecordWindow('p', window);
   ++presentCount;
   RunDueSteps(window);
 }
@@ -153,14 +159,14 @@ SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint
         dlsym(RTLD_NEXT, "SDL_CreateWindow");
   }
   SDL_Window* window = real(title, x, y, w, h, flags);
-  Record_('c', window);
+  RecordWindow('c', window);
   return window;
 }
 
 void SDL_DestroyWindow(SDL_Window* window) {
   static void (*real)(SDL_Window*);
   if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_DestroyWindow");
-  Record_('d', window);
+  RecordWindow('d', window);
   real(window);
 }
 
@@ -168,6 +174,15 @@ SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
   static SDL_GLContext (*real)(SDL_Window*);
   if (!real) real = (SDL_GLContext(*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
   SDL_GLContext context = real(window);
-  Record_('x', window);
+  RecordWindow('x', window);
   return context;
+}
+
+/* Waits the program's platform layer makes (polling for the window to settle, say)
+ * show up as time spent here. */
+void SDL_Delay(Uint32 ms) {
+  static void (*real)(Uint32);
+  if (!real) real = (void (*)(Uint32))dlsym(RTLD_NEXT, "SDL_Delay");
+  real(ms);
+  RecordValue('w', ms);
 }

@@ -1,19 +1,22 @@
 // The F4 reference: destroying and creating a plain SDL window with a GL context,
 // up to its first presented (cleared) frame, in both directions of a mode switch:
 // a decorated window of the given size at 20, 30 and a borderless one covering the
-// screen.
+// screen. With --cube, each new context also loads the texture and draws one frame
+// of the reference cube before that first present, as the program's rebuild does.
 //
-//   reference_window [--width W] [--height H] [--cycles N]
+//   reference_window [--width W] [--height H] [--cycles N] [--cube data/textura.jpg]
 //
 // Prints "to_fullscreen_ms M to_windowed_ms M" (medians over the cycles).
+#include "bench/reference/reference_scene.h"
+
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,19 +26,10 @@ using Clock = std::chrono::steady_clock;
 struct Shown {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  CubeScene scene;
 };
 
-void SetWindowAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-}
+std::string cubeTexture;  // empty: a cleared frame only
 
 bool Show(int x, int y, int width, int height, Uint32 flags, Shown* shown) {
   shown->window = SDL_CreateWindow("reference", x, y, width, height, SDL_WINDOW_OPENGL | flags);
@@ -46,6 +40,14 @@ bool Show(int x, int y, int width, int height, Uint32 flags, Shown* shown) {
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cubeTexture.empty()) {
+    CubeOptions options;
+    options.width = width;
+    options.height = height;
+    options.texture = cubeTexture;
+    if (!CreateCubeScene(options, &shown->scene)) return false;
+    DrawCubeFrame(0.2f, 0.3f);
+  }
   SDL_GL_SwapWindow(shown->window);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -54,6 +56,7 @@ bool Show(int x, int y, int width, int height, Uint32 flags, Shown* shown) {
 }
 
 void Hide(Shown* shown) {
+  DestroyCubeScene(&shown->scene);
   if (shown->context) SDL_GL_DeleteContext(shown->context), shown->context = nullptr;
   if (shown->window) SDL_DestroyWindow(shown->window), shown->window = nullptr;
 }
@@ -71,9 +74,10 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--width")) width = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--height")) height = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--cycles")) cycles = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--cube")) cubeTexture = argv[i + 1];
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SetWindowAttributes();
+  SetReferenceWindowAttributes();
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
 

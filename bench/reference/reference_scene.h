@@ -1,0 +1,30 @@
+// The reference cube in plain OpenGL 2.1: the program's 24 vertices, texture with a
+// full box mip chain and linear min/mag/mip filtering, depth test less, fixed camera
+// 5 units away with a 45-degree left-handed perspective (depth remapped to OpenGL's).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+struct CubeOptions {
+  int width = 800;
+  int height = 600;
+  bool wireframe = false;
+  bool modulate = false;  // texture times the (white) vertex colour, for profiling
+  std::string texture = "data/textura.jpg";
+};
+
+struct CubeScene {
+  GLuint texture = 0;
+  GLuint buffer = 0;
+  double textureMs = 0.0;  // decode, mip chain and upload
+};
+
+// The GL attributes the program's stand-in gives its windows; before SDL_CreateWindow.
+void SetReferenceWindowAttributes();
+
+// On the current context; false when the texture does not decode.
+bool CreateCubeScene(const CubeOptions& options, CubeScene* scene);
+void DrawCubeFrame(float angleX, float angleY);
+void DestroyCubeScene(CubeScene* scene);
