@@ -1,68 +1,66 @@
 #include "xvfb_display.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace d3d8test {
 namespace {
 
 pid_t g_xvfb = 0;
 
-bool DisplayNumberFree(int n) {
-  const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-  return access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0;
-}
-
-bool WaitForServer(const std::string& name) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(g_xvfb, &status, WNOHANG) == g_xvfb) return false;  // it died (display taken)
-    if (Display* d = XOpenDisplay(name.c_str())) {
-      XCloseDisplay(d);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// Xvfb picks a free display number itself and writes it to the pipe once it listens.
+bool ReadDisplayNumber(int fd, std::string* number) {
+  for (;;) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 15000) <= 0) return false;
+    char c;
+    if (read(fd, &c, 1) != 1) return false;
+    if (c == '\n') return !number->empty();
+    *number += c;
   }
-  return false;
 }
 
 }  // namespace
 
 bool StartXvfb(const XvfbOptions& options) {
-  // Spread the start over the range so that test programs running at once rarely meet.
-  const int first = 100 + static_cast<int>(getpid() % 400);
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    const int n = first + attempt * 7;
-    if (!DisplayNumberFree(n)) continue;
-    const std::string name = ":" + std::to_string(n);
-    const std::string screen =
-        std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-noreset", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (g_xvfb < 0) return false;
-    if (WaitForServer(name)) {
-      setenv("DISPLAY", name.c_str(), 1);
-      unsetenv("SDL_VIDEODRIVER");
-      unsetenv("WAYLAND_DISPLAY");
-      return true;
-    }
-    StopXvfb();
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const std::string screen =
+      std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+  const std::string writeFd = std::to_string(fds[1]);
+  g_xvfb = fork();
+  if (g_xvfb == 0) {
+    close(fds[0]);
+    execlp("Xvfb", "Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", screen.c_str(),
+           "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  return false;
+  close(fds[1]);
+  std::string number;
+  const bool started = g_xvfb > 0 && ReadDisplayNumber(fds[0], &number);
+  close(fds[0]);
+  if (!started) {
+    StopXvfb();
+    return false;
+  }
+  const std::string name = ":" + number;
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) {
+    StopXvfb();
+    return false;
+  }
+  XCloseDisplay(display);
+  setenv("DISPLAY", name.c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("WAYLAND_DISPLAY");
+  return true;
 }
 
 void StopXvfb() {
