@@ -42,8 +42,23 @@ def wait_for(condition, timeout=STEP_TIMEOUT, interval=0.05, what="condition"):
         if result:
             return result
         if time.monotonic() > deadline:
-            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+            raise AssertionError("timed out after %.0f s waiting for %s%s" % (
+                timeout, what, _evidence()))
         time.sleep(interval)
+
+
+def _evidence():
+    """Saves what the screen showed when a wait failed; returns where, for the message."""
+    server = Config.server
+    if server is None or server.xvfb is None:
+        return ""
+    try:
+        handle, path = tempfile.mkstemp(prefix="velmorin-e2e-timeout-", suffix=".png")
+        os.close(handle)
+        server.grab().save(path)
+        return " (the screen then: %s)" % path
+    except Exception:  # the evidence is a courtesy; never hide the real failure
+        return ""
 
 
 def _terminate(process, grace=10.0):
@@ -118,7 +133,12 @@ class XServer:
 
     def top_windows(self):
         """Every named window: (id, name, width, height, absolute x, absolute y)."""
-        tree = self.run(["xwininfo", "-root", "-tree"]).stdout
+        # The walk fails when a window goes while it runs: walk again.
+        def walk():
+            result = self.run(["xwininfo", "-root", "-tree"], check=False)
+            return result.stdout if result.returncode == 0 else None
+
+        tree = wait_for(walk, what="a walk of the window tree")
         found = []
         for line in tree.splitlines():
             match = _TREE_LINE.match(line)
@@ -235,15 +255,19 @@ class Dialog:
         self.server.click(*buttons[index])
 
     def dismiss(self):
-        """Return, as a person would on a box with one OK button; a click if the box
-        did not take the key."""
+        """Return, as a person would on a box with one OK button; a click on it if the
+        box is still there a while later (a busy machine may be slow to close it)."""
         self.server.focus(self.wid)
         self.server.run(["xdotool", "key", "Return"], check=False)
         try:
-            wait_for(self.gone, 3.0, what="the dialog %r to close" % self.caption)
+            wait_for(self.gone, 5.0, what="the dialog %r to close" % self.caption)
+            return
         except AssertionError:
-            self.press(0)
-            wait_for(self.gone, what="the dialog %r to close" % self.caption)
+            pass
+        buttons = self.buttons()
+        if buttons and not self.gone():
+            self.server.click(*buttons[0])
+        wait_for(self.gone, what="the dialog %r to close" % self.caption)
 
     def gone(self):
         info = self.server.window_info(self.wid)
