@@ -3,7 +3,7 @@
 # The folder's list is read once the top level is done, when every target it needs
 # exists (a deferred call may not add a subdirectory, so it is included instead).
 function(velmorin_add_reliability_tests)
-  if(VELMORIN_TESTS AND NOT TARGET reliability_fault_test)
+  if(VELMORIN_TESTS)
     include(${CMAKE_SOURCE_DIR}/tests/reliability/CMakeLists.txt)
   endif()
 endfunction()
