@@ -1,8 +1,12 @@
 #include "device_fixture.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include "platform/standin_window.h"
+// After GoogleTest: Xlib's None would break its templates.
+#include <X11/Xlib.h>
+#undef None
 
 namespace d3d8test {
 namespace {
@@ -22,6 +26,22 @@ void RegisterTestClass() {
   wc.hInstance = StandInModuleInstance();
   wc.lpszClassName = kClassName;
   registered = RegisterClassExA(&wc) != 0;
+}
+
+// On X11, until the window is mapped and viewable (the window system maps it in
+// its own time); elsewhere at once.
+void WaitUntilViewable(HWND window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(StandInSdlWindow(window), &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  for (int i = 0; i < 300; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+        attributes.map_state == IsViewable)
+      return;
+    PumpMessages(10);
+  }
 }
 
 // 16-bit channels widened to 8 bits by repeating their top bits.
@@ -45,6 +65,7 @@ HWND CreateTestWindow(int width, int height) {
                outer.bottom - outer.top, SWP_SHOWWINDOW);
   ShowWindow(window, SW_SHOW);
   PumpMessages();
+  WaitUntilViewable(window);
   return window;
 }
 

@@ -37,6 +37,18 @@ Image ReadRoot() {
   return image;
 }
 
+// Waits until SDL sees the window at that size (the window system answers a resize
+// in its own time).
+bool WaitForDrawableSize(HWND window, int width, int height) {
+  for (int i = 0; i < 300; ++i) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(StandInSdlWindow(window), &w, &h);
+    if (w == width && h == height) return true;
+    PumpMessages(10);
+  }
+  return false;
+}
+
 POINT ClientOrigin(HWND window) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(StandInSdlWindow(window), &x, &y);
@@ -67,7 +79,7 @@ TEST_F(PresentGlTest, ResizedWindowShowsTheWholeBackBufferStretched) {
   AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
   SetWindowPos(window_, HWND_NOTOPMOST, 20 + outer.left, 30 + outer.top, outer.right - outer.left,
                outer.bottom - outer.top, 0);
-  PumpMessages(100);
+  ASSERT_TRUE(WaitForDrawableSize(window_, 400, 300));
   // Mesa's software driver learns a window's new size at a swap, so the first frame
   // after a resize may still go to the old size: look at the second.
   for (int frame = 0; frame < 2; ++frame) {
@@ -96,7 +108,7 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
   EXPECT_EQ(D3DFMT_R5G6B5, mode.Format);
   d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
   EXPECT_EQ(800u, mode.Width);
-  PumpMessages(100);
+  ASSERT_TRUE(WaitForDrawableSize(window_, 1280, 720));
   for (int frame = 0; frame < 2; ++frame) {
     // 0x0d0e0f has no 16-bit value: the screen shows the nearest, 0x080c08.
     ClearHalves(device_, 800, 600, D3DCOLOR_XRGB(0x0d, 0x0e, 0x0f), kGreen);
