@@ -44,7 +44,8 @@ bool WindowManagerRunning(Display* display) {
   return status == Success && count == 1;
 }
 
-bool HasFrameProperty(const X11Window& x, Atom extents) {
+// The window's _NET_FRAME_EXTENTS as the server has it now; false when not set.
+bool ReadFrameProperty(const X11Window& x, Atom extents, bool* decorated) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
@@ -52,8 +53,34 @@ bool HasFrameProperty(const X11Window& x, Atom extents) {
   unsigned char* data = nullptr;
   const int status = XGetWindowProperty(x.display, x.window, extents, 0, 4, False, XA_CARDINAL,
                                         &type, &format, &count, &after, &data);
+  const bool present = status == Success && count == 4 && data != nullptr;
+  if (present) {
+    const long* sides = reinterpret_cast<const long*>(data);
+    *decorated = sides[0] != 0 || sides[1] != 0 || sides[2] != 0 || sides[3] != 0;
+  }
   if (data != nullptr) XFree(data);
-  return status == Success && count == 4;
+  return present;
+}
+
+FrameExtents ReadFrame(const X11Window& x) {
+  FrameExtents frame;
+  Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x.display, x.window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      count == 4 && data != nullptr) {
+    const long* sides = reinterpret_cast<const long*>(data);
+    frame.left = static_cast<int>(sides[0]);
+    frame.right = static_cast<int>(sides[1]);
+    frame.top = static_cast<int>(sides[2]);
+    frame.bottom = static_cast<int>(sides[3]);
+  }
+  if (data != nullptr) XFree(data);
+  return frame;
 }
 
 void SendFrameRequest(const X11Window& x) {
@@ -67,16 +94,18 @@ void SendFrameRequest(const X11Window& x) {
   XFlush(x.display);
 }
 
-// Clears the old extents, asks for fresh ones and waits until they are there; SDL
-// reads the property on the PropertyNotify that its next pump sees. The request is
-// repeated now and then: a window manager that is still starting may miss one.
-void RequestFrameExtents(const X11Window& x) {
+// Clears the old extents, asks for fresh ones and waits until they are there and
+// agree with the decorations just set (a busy window manager may first answer for
+// the old ones); SDL reads the property on the PropertyNotify its next pump sees.
+// The request is repeated now and then: a window manager still starting may miss it.
+void RequestFrameExtents(const X11Window& x, bool decorated) {
   Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
   XDeleteProperty(x.display, x.window, extents);
   const Uint32 start = SDL_GetTicks();
   Uint32 lastRequest = 0;
   bool requested = false;
-  while (!HasFrameProperty(x, extents)) {
+  bool hasFrame = false;
+  while (!ReadFrameProperty(x, extents, &hasFrame) || hasFrame != decorated) {
     const Uint32 now = SDL_GetTicks();
     if (now - start > kFrameWaitMs) return;
     if (!requested || now - lastRequest > kFrameRequestRepeatMs) {
@@ -98,10 +127,10 @@ FrameExtents BordersOf(SDL_Window* window) {
 
 }  // namespace
 
-FrameExtents RefreshFrameExtents(SDL_Window* window) {
+FrameExtents RefreshFrameExtents(SDL_Window* window, bool decorated) {
   X11Window x;
   if (GetX11Window(window, &x) && WindowManagerRunning(x.display)) {
-    RequestFrameExtents(x);
+    RequestFrameExtents(x, decorated);
     SDL_PumpEvents();
   }
   return BordersOf(window);
@@ -114,7 +143,7 @@ FrameExtents FrameForNewWindow(DWORD style) {
   if (StyleIsResizable(style)) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, flags);
   if (probe == nullptr) return FrameExtents{};
-  const FrameExtents frame = RefreshFrameExtents(probe);
+  const FrameExtents frame = RefreshFrameExtents(probe, true);
   SDL_DestroyWindow(probe);
   return frame;
 }
@@ -132,5 +161,17 @@ bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* hei
   XTranslateCoordinates(xw.display, xw.window, DefaultRootWindow(xw.display), 0, 0, x, y, &child);
   *width = attributes.width;
   *height = attributes.height;
+  return true;
+}
+
+bool MoveClientArea(SDL_Window* window, int x, int y) {
+  X11Window xw;
+  if (!GetX11Window(window, &xw)) return false;
+  // A window manager places the frame where the client asks to be (north-west
+  // gravity): ask for the frame's corner, from the frame as it is now.
+  FrameExtents frame;
+  if (WindowManagerRunning(xw.display)) frame = ReadFrame(xw);
+  XMoveWindow(xw.display, xw.window, x - frame.left, y - frame.top);
+  XFlush(xw.display);
   return true;
 }

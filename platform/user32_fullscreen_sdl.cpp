@@ -17,8 +17,8 @@ SDL_Rect ScreenOf(SDL_Window* window) {
 
 void SaveGeometry(WindowRecord& window) {
   const Uint32 flags = SDL_GetWindowFlags(window.sdl);
-  SDL_GetWindowPosition(window.sdl, &window.savedX, &window.savedY);
-  SDL_GetWindowSize(window.sdl, &window.savedWidth, &window.savedHeight);
+  TrueClientGeometry(window.sdl, &window.savedX, &window.savedY, &window.savedWidth,
+                     &window.savedHeight);
   window.savedBordered = (flags & SDL_WINDOW_BORDERLESS) == 0;
   window.savedResizable = (flags & SDL_WINDOW_RESIZABLE) != 0;
 }
@@ -28,7 +28,7 @@ void SetDecorations(WindowRecord& window, bool bordered, bool resizable) {
   SDL_SetWindowResizable(window.sdl, resizable ? SDL_TRUE : SDL_FALSE);
   // SDL positions by the client area, allowing for the frame it knows: it must
   // know the new frame before the move.
-  const FrameExtents frame = RefreshFrameExtents(window.sdl);
+  const FrameExtents frame = RefreshFrameExtents(window.sdl, bordered);
   window.frame = bordered ? frame : FrameExtents{};
 }
 

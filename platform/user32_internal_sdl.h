@@ -29,11 +29,15 @@ struct FrameExtents {
 bool StyleIsDecorated(DWORD style);
 bool StyleIsResizable(DWORD style);
 // Asks the window manager for the frame it gives this window now (also for a
-// hidden window) and waits briefly until SDL knows it, so that SDL's own
-// positioning, which allows for the frame, is right before the window is shown.
-FrameExtents RefreshFrameExtents(SDL_Window* window);
+// hidden window), with or without decorations as just set, and waits briefly until
+// SDL knows it, so that SDL's own positioning, which allows for the frame, is right.
+FrameExtents RefreshFrameExtents(SDL_Window* window, bool decorated);
 // The frame the window manager would give a new window of this style.
 FrameExtents FrameForNewWindow(DWORD style);
+// Moves the client area's corner to this screen position, allowing for the frame
+// the window manager has on the window now (SDL's own idea of it lags behind).
+// False where that cannot be done below SDL (not X11): SDL_SetWindowPosition then.
+bool MoveClientArea(SDL_Window* window, int x, int y);
 // Where the client area really is on screen now, as the display server knows it
 // (SDL's own figures lag behind the window manager).
 bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* height);
@@ -66,7 +70,7 @@ struct WindowRecord {
   // placed a newly shown window.
   bool placementAsked = false;
   int askedX = 0, askedY = 0, askedWidth = 0, askedHeight = 0;
-  int sdlAskedX = 0, sdlAskedY = 0;  // the position last given to SDL for it
+  int requestX = 0, requestY = 0;  // the corner last asked of the display for it
   WindowInputState input;
   // Device full screen: the window's geometry before it took the screen.
   bool deviceFullscreen = false;

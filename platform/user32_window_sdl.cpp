@@ -20,8 +20,16 @@ HWND g_focus = nullptr;
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
-constexpr Uint32 kSettleWaitMs = 200;
-constexpr int kSettleAttempts = 3;
+// Placement waits: a first look, then for the window manager to come to rest.
+constexpr Uint32 kFirstLookMs = 200;
+constexpr Uint32 kStableForMs = 300;
+constexpr Uint32 kSettleWaitMs = 1500;
+constexpr int kSettleAttempts = 4;
+
+struct Geometry {
+  bool valid = true;
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 HWND NewHandle() {
   const HWND handle = reinterpret_cast<HWND>(g_nextHandle);
@@ -80,21 +88,50 @@ void SendClientOrigin(WindowRecord& window) {
   SendToWindowProc(window.handle, WM_MOVE, 0, MAKELPARAM(window.input.screenX, window.input.screenY));
 }
 
-bool ClientGeometryIs(const WindowRecord& window) {
-  int x = 0, y = 0, width = 0, height = 0;
-  if (!TrueClientGeometry(window.sdl, &x, &y, &width, &height)) return true;
-  return x == window.askedX && y == window.askedY && width == window.askedWidth &&
-         height == window.askedHeight;
+Geometry ClientGeometryNow(const WindowRecord& window) {
+  Geometry g;
+  if (!TrueClientGeometry(window.sdl, &g.x, &g.y, &g.width, &g.height)) g.valid = false;
+  return g;
 }
 
-bool WaitForAskedGeometry(const WindowRecord& window) {
+bool IsAsked(const WindowRecord& window, const Geometry& g) {
+  return !g.valid || (g.x == window.askedX && g.y == window.askedY && g.width == window.askedWidth &&
+                      g.height == window.askedHeight);
+}
+
+bool WaitForAskedGeometry(const WindowRecord& window, Uint32 timeoutMs) {
   const Uint32 start = SDL_GetTicks();
-  while (!ClientGeometryIs(window)) {
-    if (SDL_GetTicks() - start > kSettleWaitMs) return false;
+  while (!IsAsked(window, ClientGeometryNow(window))) {
+    if (SDL_GetTicks() - start > timeoutMs) return false;
     SDL_Delay(2);
     SDL_PumpEvents();
   }
   return true;
+}
+
+// The geometry once the window manager has stopped moving the window (a busy one
+// may still be working through earlier requests).
+Geometry SettledGeometry(const WindowRecord& window) {
+  Geometry last = ClientGeometryNow(window);
+  Uint32 stableSince = SDL_GetTicks();
+  const Uint32 start = stableSince;
+  while (SDL_GetTicks() - stableSince < kStableForMs && SDL_GetTicks() - start < kSettleWaitMs) {
+    SDL_Delay(5);
+    SDL_PumpEvents();
+    const Geometry now = ClientGeometryNow(window);
+    if (now.x != last.x || now.y != last.y || now.width != last.width || now.height != last.height) {
+      last = now;
+      stableSince = SDL_GetTicks();
+    }
+  }
+  return last;
+}
+
+void RequestPlacement(WindowRecord& window) {
+  SDL_SetWindowSize(window.sdl, window.askedWidth, window.askedHeight);
+  if (!MoveClientArea(window.sdl, window.requestX, window.requestY)) {
+    SDL_SetWindowPosition(window.sdl, window.requestX, window.requestY);
+  }
 }
 
 void MapWindow(WindowRecord& window) {
@@ -133,7 +170,9 @@ void SendWindowEvent(WindowRecord& window, Uint8 kind) {
 void ApplyStyle(WindowRecord& window) {
   SDL_SetWindowBordered(window.sdl, StyleIsDecorated(window.style) ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window.sdl, StyleIsResizable(window.style) ? SDL_TRUE : SDL_FALSE);
-  window.frame = StyleIsDecorated(window.style) ? RefreshFrameExtents(window.sdl) : FrameExtents{};
+  const bool decorated = StyleIsDecorated(window.style);
+  const FrameExtents frame = RefreshFrameExtents(window.sdl, decorated);
+  window.frame = decorated ? frame : FrameExtents{};
 }
 
 void ApplyZOrder(WindowRecord& window, HWND insertAfter) {
@@ -253,29 +292,27 @@ void PlaceClientArea(WindowRecord& window, int x, int y, int width, int height) 
   window.askedY = y;
   window.askedWidth = width;
   window.askedHeight = height;
-  window.sdlAskedX = x;
-  window.sdlAskedY = y;
-  SDL_SetWindowSize(window.sdl, width, height);
-  SDL_SetWindowPosition(window.sdl, x, y);
+  window.requestX = x;
+  window.requestY = y;
+  RequestPlacement(window);
 }
 
 void SettlePlacement(WindowRecord& window) {
   if (!window.mapped || !window.placementAsked) return;
   for (int attempt = 0; attempt < kSettleAttempts; ++attempt) {
-    if (WaitForAskedGeometry(window)) return;
-    // SDL allows for the frame it believes in, which lags behind the window
-    // manager's after a change of decorations: correct by the miss and ask again.
-    window.frame = StyleIsDecorated(window.style) && !window.deviceFullscreen
-                       ? RefreshFrameExtents(window.sdl)
-                       : FrameExtents{};
-    int x = 0, y = 0, width = 0, height = 0;
-    if (!TrueClientGeometry(window.sdl, &x, &y, &width, &height)) return;
-    window.sdlAskedX += window.askedX - x;
-    window.sdlAskedY += window.askedY - y;
-    SDL_SetWindowSize(window.sdl, window.askedWidth, window.askedHeight);
-    SDL_SetWindowPosition(window.sdl, window.sdlAskedX, window.sdlAskedY);
+    if (WaitForAskedGeometry(window, kFirstLookMs)) return;
+    const Geometry placed = SettledGeometry(window);
+    if (IsAsked(window, placed)) return;
+    // A window manager in the middle of changing the decorations places by a frame
+    // it no longer draws (or not yet): ask again, off by what it missed by.
+    const bool decorated = StyleIsDecorated(window.style) && !window.deviceFullscreen;
+    const FrameExtents frame = RefreshFrameExtents(window.sdl, decorated);
+    window.frame = decorated ? frame : FrameExtents{};
+    window.requestX += window.askedX - placed.x;
+    window.requestY += window.askedY - placed.y;
+    RequestPlacement(window);
   }
-  WaitForAskedGeometry(window);
+  WaitForAskedGeometry(window, kSettleWaitMs);
 }
 
 SDL_Window* StandInSdlWindow(HWND hwnd) {
@@ -307,7 +344,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   g_windows.push_back(std::move(record));
 
   // The outer size asked for includes the frame: the client area is what is left.
-  window.frame = StyleIsDecorated(dwStyle) ? RefreshFrameExtents(sdl) : FrameExtents{};
+  window.frame = StyleIsDecorated(dwStyle) ? RefreshFrameExtents(sdl, true) : FrameExtents{};
   const int width = ClientExtent(nWidth, window.frame.left, window.frame.right, kDefaultWidth);
   const int height = ClientExtent(nHeight, window.frame.top, window.frame.bottom, kDefaultHeight);
   if (X == CW_USEDEFAULT) {
@@ -401,8 +438,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   if ((uFlags & SWP_NOZORDER) == 0) ApplyZOrder(*window, hWndInsertAfter);
   if ((uFlags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && !window->deviceFullscreen) {
     int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(window->sdl, &x, &y);
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    TrueClientGeometry(window->sdl, &x, &y, &width, &height);
     const FrameExtents& frame = window->frame;
     if ((uFlags & SWP_NOMOVE) == 0) {
       x = X + frame.left;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/extensions/Xfixes.h>
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -302,9 +303,12 @@ TEST_F(BareX, CursorIsHiddenWhileTheCounterIsNegative) {
 }
 
 int OpenFileDescriptors() {
-  std::string listing;
-  RunTool("ls /proc/" + std::to_string(getpid()) + "/fd | wc -l", &listing);
-  return std::atoi(listing.c_str());
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds) != nullptr) ++count;
+    closedir(fds);
+  }
+  return count;
 }
 
 int WindowsOnTheServer() {
@@ -315,9 +319,11 @@ int WindowsOnTheServer() {
 
 TEST_F(BareX, RepeatedBuildsLeaveNothingBehind) {
   RECT outer;
-  HWND first = BuildLikeTheProgram(windows, 160, 120, &outer);
-  ASSERT_NE(first, nullptr);
-  DestroyWindow(first);
+  for (int i = 0; i < 2; ++i) {  // whatever SDL opens once, it opens here
+    HWND first = BuildLikeTheProgram(windows, 160, 120, &outer);
+    ASSERT_NE(first, nullptr);
+    DestroyWindow(first);
+  }
   PumpFor(50);
   const int descriptors = OpenFileDescriptors();
   const int serverWindows = WindowsOnTheServer();
