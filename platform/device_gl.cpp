@@ -190,6 +190,7 @@ bool DeviceGl::Initialise() {
   g_currentDevice = this;  // SDL_GL_CreateContext made it current
   ConfigureSwapInterval();
   screenReadable_ = ScreenReadable(sdl_);
+  windowHasBackBufferFormat_ = WindowHasFormat(params_.BackBufferFormat);
   backBuffer_ = new BackBufferSurfaceGl(this, params_);
   SetDefaultStates();
   // Fail creation, not the first frame, where the picture needs a target of its own.

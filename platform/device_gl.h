@@ -92,6 +92,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   // else an offscreen target of the back buffer's size and format.
   void BeginFrameIfNeeded();
   bool NeedsOffscreenTarget(int drawableW, int drawableH) const;
+  bool WindowHasFormat(D3DFORMAT format) const;
   bool EnsureOffscreenTargets();
   void BindFrameTarget();
   RenderTarget* CurrentTarget();
@@ -144,6 +145,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   float clearDepth_ = 1;
   bool hasDepth_ = false;
   bool hasStencil_ = false;
+  bool windowHasBackBufferFormat_ = false;  // a 16-bit window for a 16-bit back buffer
 
   // Frame targets and presentation.
   bool frameOpen_ = false;

@@ -13,9 +13,21 @@
 namespace d3dgl {
 
 bool DeviceGl::NeedsOffscreenTarget(int drawableW, int drawableH) const {
-  if (samples_ || NeedsOwnColorTarget(params_.BackBufferFormat)) return true;
+  if (samples_) return true;
+  if (NeedsOwnColorTarget(params_.BackBufferFormat) && !windowHasBackBufferFormat_) return true;
   return static_cast<int>(params_.BackBufferWidth) != drawableW ||
          static_cast<int>(params_.BackBufferHeight) != drawableH;
+}
+
+// Whether the window's own colour bits are those of a 16-bit format (a 16-bit desktop).
+bool DeviceGl::WindowHasFormat(D3DFORMAT format) const {
+  GLint red = 0, green = 0, blue = 0;
+  glGetIntegerv(GL_RED_BITS, &red);
+  glGetIntegerv(GL_GREEN_BITS, &green);
+  glGetIntegerv(GL_BLUE_BITS, &blue);
+  if (format == D3DFMT_R5G6B5) return red == 5 && green == 6 && blue == 5;
+  if (format == D3DFMT_X1R5G5B5 || format == D3DFMT_A1R5G5B5) return red == 5 && green == 5 && blue == 5;
+  return false;
 }
 
 bool DeviceGl::EnsureOffscreenTargets() {

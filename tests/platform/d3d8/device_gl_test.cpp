@@ -243,3 +243,36 @@ TEST_F(DeviceGlTest, DrawsPastTheBufferEndAreRefused) {
 
 }  // namespace
 }  // namespace d3d8test
+
+namespace d3d8test {
+namespace {
+
+class LockableBackBufferTest : public DeviceTest {};
+
+TEST_F(LockableBackBufferTest, BackBufferLocksOnlyWhenMadeLockable) {
+  for (const bool lockable : {false, true}) {
+    D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
+    p.Flags = lockable ? D3DPRESENTFLAG_LOCKABLE_BACKBUFFER : 0;
+    IDirect3DDevice8* device = Create(p);
+    ASSERT_NE(nullptr, device);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 0, 255), 1, 0);
+    const D3DRECT corner = {0, 0, 1, 1};
+    device->Clear(1, &corner, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1, 0);
+    IDirect3DSurface8* back = nullptr;
+    device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    D3DLOCKED_RECT locked;
+    const HRESULT hr = back->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    EXPECT_EQ(lockable, hr == D3D_OK);
+    if (hr == D3D_OK) {
+      const uint32_t* row = static_cast<const uint32_t*>(locked.pBits);
+      EXPECT_EQ(0xffff0000u, row[0]);  // top-left, as Direct3D stores rows
+      EXPECT_EQ(0xff0000ffu, row[1]);
+      back->UnlockRect();
+    }
+    back->Release();
+    device->Release();
+  }
+}
+
+}  // namespace
+}  // namespace d3d8test

@@ -33,7 +33,8 @@ bool StartXvfb(const XvfbOptions& options) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const std::string screen =
-      std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+      std::to_string(options.width) + "x" + std::to_string(options.height) + "x" +
+      std::to_string(options.depth);
   const std::string writeFd = std::to_string(fds[1]);
   g_xvfb = fork();
   if (g_xvfb == 0) {

@@ -7,6 +7,7 @@ namespace d3d8test {
 struct XvfbOptions {
   int width = 1280;
   int height = 720;
+  int depth = 24;
 };
 
 // Starts Xvfb and points DISPLAY at it (SDL then runs on x11); false on failure.
