@@ -1,7 +1,8 @@
 // Implements MessageBoxA as an SDL message box with the caption, text, buttons and
 // icon kind of the type, owned by the window given. Where no dialog can be shown
 // (no display, or a headless video driver) it writes "caption: text" as one line to
-// standard error and returns 0, as a failed MessageBoxA does. Not implemented:
+// standard error and returns 0, as a failed MessageBoxA does; so too once SIGTERM
+// has asked the program to end. Not implemented:
 // default-button (MB_DEFBUTTON*) and modality flags, help buttons.
 #include "platform/user32_message_box_sdl.h"
 
@@ -102,7 +103,8 @@ std::string MessageBoxFallbackLine(const char* caption, const char* text) {
 }
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
-  if (StandInVideoReady()) {
+  // A program told to end (SIGTERM) shows no more dialogs on its way out.
+  if (!TerminateRequested() && StandInVideoReady()) {
     const int result = ShowDialog(hWnd, lpText, lpCaption, uType);
     // A dialog ended by SIGTERM has nothing more to say.
     if (result != 0 || TerminateRequested()) return result;

@@ -4,9 +4,11 @@
 #include "platform/user32_video_sdl.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,11 +21,14 @@ bool g_videoStarted = false;
 bool g_videoFailed = false;
 volatile sig_atomic_t g_terminateRequested = 0;
 pid_t g_programPid = 0;
+// "/proc/self/task/<main thread>/children", made before any signal: the signal may
+// land on any thread (the GL driver has its own), the dialog is the main thread's.
+char g_childrenPath[64] = "";
 
 // A dialog runs in a child process that SDL forks and waits for; a terminated
 // program must take it along, or it stays on screen. Only async-signal-safe calls.
 void TerminateChildren() {
-  int fd = open("/proc/thread-self/children", O_RDONLY);
+  int fd = open(g_childrenPath, O_RDONLY);
   if (fd < 0) return;
   char buffer[512];
   ssize_t length = read(fd, buffer, sizeof buffer - 1);
@@ -52,6 +57,8 @@ void OnTerminateSignal(int signal) {
 
 void InstallTerminateHandlers() {
   g_programPid = getpid();
+  std::snprintf(g_childrenPath, sizeof g_childrenPath, "/proc/self/task/%ld/children",
+                static_cast<long>(syscall(SYS_gettid)));
   struct sigaction action {};
   action.sa_handler = OnTerminateSignal;
   action.sa_flags = SA_RESETHAND | SA_RESTART;

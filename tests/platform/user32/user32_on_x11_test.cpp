@@ -369,13 +369,15 @@ TEST_F(BareX, MessageBoxesShowAndReturnTheButtonPressed) {
   }
 }
 
-TEST_F(BareX, TerminatingTakesTheDialogAlong) {
+TEST_F(BareX, TerminatingTakesTheDialogAlongAndShowsNoMore) {
   ChildProcess probe;
-  ASSERT_TRUE(probe.Start(USER32_MESSAGE_BOX_PROBE, std::to_string(MB_OK), "Probe to end"));
+  // Two boxes in a row, as a failing build shows its messages.
+  ASSERT_TRUE(probe.Start(USER32_MESSAGE_BOX_PROBE, std::to_string(MB_OK), "Probe to end", "2"));
   ASSERT_TRUE(WaitUntil([] { return !FindWindowIdByName("Probe to end").empty(); }, 5000));
   kill(probe.pid(), SIGTERM);
   std::string printed;
   EXPECT_EQ(probe.Finish(5000, &printed), 0);
+  EXPECT_EQ(printed, "result 0\nresult 0\n");
   EXPECT_TRUE(WaitUntil([] { return FindWindowIdByName("Probe to end").empty(); }, 3000));
 }
 

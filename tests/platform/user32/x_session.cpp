@@ -115,14 +115,15 @@ int RunTool(const std::string& command, std::string* output) {
 }
 
 bool ChildProcess::Start(const std::string& path, const std::string& argument1,
-                         const std::string& argument2) {
+                         const std::string& argument2, const std::string& argument3) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
     dup2(fds[1], STDOUT_FILENO);
-    execl(path.c_str(), path.c_str(), argument1.c_str(), argument2.c_str(), static_cast<char*>(nullptr));
+    execl(path.c_str(), path.c_str(), argument1.c_str(), argument2.c_str(), argument3.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

@@ -34,7 +34,8 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 // A child process with its standard output in a pipe, ended with SIGTERM.
 class ChildProcess {
  public:
-  bool Start(const std::string& path, const std::string& argument1, const std::string& argument2);
+  bool Start(const std::string& path, const std::string& argument1, const std::string& argument2,
+             const std::string& argument3 = "1");
   // Everything it printed until it ended (or the time is up); its exit code or -1.
   int Finish(int timeoutMs, std::string* output);
   void Terminate();
