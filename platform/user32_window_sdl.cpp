@@ -15,6 +15,10 @@
 namespace {
 
 std::vector<std::unique_ptr<WindowRecord>> g_windows;
+// How deep in window procedures we are: a window destroyed from inside one keeps
+// its (emptied) record until the outermost call returns, so that no caller up the
+// stack is left holding a freed record.
+int g_procedureDepth = 0;
 uintptr_t g_nextHandle = 0x00010010;
 HWND g_focus = nullptr;
 
@@ -197,6 +201,14 @@ void DestroyRecord(WindowRecord& window) {
   window.sdl = nullptr;
 }
 
+void ForgetDestroyedWindows() {
+  g_windows.erase(std::remove_if(g_windows.begin(), g_windows.end(),
+                                 [](const std::unique_ptr<WindowRecord>& record) {
+                                   return record->sdl == nullptr;
+                                 }),
+                  g_windows.end());
+}
+
 }  // namespace
 
 WindowRecord* FindWindow(HWND hwnd) {
@@ -223,13 +235,16 @@ std::vector<WindowRecord*> AllWindows() {
 }
 
 LRESULT SendToWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc = nullptr;
   for (const auto& window : g_windows) {
     // A window being destroyed still hears its WM_DESTROY.
-    if (window->handle == hwnd && window->proc != nullptr && window->sdl != nullptr) {
-      return window->proc(hwnd, message, wParam, lParam);
-    }
+    if (window->handle == hwnd && window->sdl != nullptr) proc = window->proc;
   }
-  return 0;
+  if (proc == nullptr) return 0;
+  ++g_procedureDepth;
+  const LRESULT result = proc(hwnd, message, wParam, lParam);
+  if (--g_procedureDepth == 0) ForgetDestroyedWindows();
+  return result;
 }
 
 void CurrentClientSize(const WindowRecord& window, int* width, int* height) {
@@ -371,11 +386,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   WindowRecord* window = FindWindow(hWnd);
   if (window == nullptr) return FALSE;
   DestroyRecord(*window);
-  g_windows.erase(std::remove_if(g_windows.begin(), g_windows.end(),
-                                 [hWnd](const std::unique_ptr<WindowRecord>& record) {
-                                   return record->handle == hWnd;
-                                 }),
-                  g_windows.end());
+  if (g_procedureDepth == 0) ForgetDestroyedWindows();
   return TRUE;
 }
 
