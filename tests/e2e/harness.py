@@ -190,7 +190,15 @@ class XServer:
         self.run(["xdotool", "keyup", key])
 
     def focus(self, wid):
-        self.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+        """Gives wid the keyboard and waits until it has it: keys sent before would go
+        to whatever window lies under the pointer."""
+
+        def given():
+            self.run(["xdotool", "windowfocus", wid], check=False)
+            focused = self.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
+            return focused.isdigit() and int(focused) == int(wid, 16)
+
+        wait_for(given, interval=0.1, what="the keyboard focus on window %s" % wid)
 
     def pointer(self):
         output = self.run(["xdotool", "getmouselocation", "--shell"]).stdout
@@ -248,7 +256,13 @@ class Dialog:
                 for start, end in _runs([drawn(x, middle) for x in range(width)])
                 if end - start > 20]
 
+    def bring_forward(self):
+        """Raised above everything, as a person would click it into view: without a
+        window manager nothing keeps a dialog above its owner window."""
+        self.server.run(["xdotool", "windowraise", self.wid], check=False)
+
     def press(self, index):
+        self.bring_forward()
         buttons = self.buttons()
         if index >= len(buttons):
             raise AssertionError("dialog %r has %d buttons" % (self.caption, len(buttons)))
@@ -257,6 +271,7 @@ class Dialog:
     def dismiss(self):
         """Return, as a person would on a box with one OK button; a click on it if the
         box is still there a while later (a busy machine may be slow to close it)."""
+        self.bring_forward()
         self.server.focus(self.wid)
         self.server.run(["xdotool", "key", "Return"], check=False)
         try:
@@ -503,6 +518,7 @@ class Run:
             return None
 
         dialog = wait_for(found, timeout, 0.05, "the dialog %r" % caption)
+        dialog.bring_forward()
         wait_for(lambda: _settled_picture(dialog), what="the dialog %r to draw" % caption)
         return dialog
 
