@@ -324,7 +324,6 @@ def reference_picture(server, caption, text, buttons=("OK",)):
         try:
             dialog = wait_for(lambda: find_dialog(server, own_caption), START_TIMEOUT,
                               what="the reference box for %r" % caption)
-            time.sleep(0.2)  # let it finish drawing
             _reference_pictures[key] = wait_for(
                 lambda: _settled_picture(dialog), what="the reference box to draw")
             dialog.dismiss()
@@ -395,7 +394,9 @@ def save_picture(picture, name):
 # --- the program -----------------------------------------------------------------------
 
 class Run:
-    """One start of the program in its own working directory with its own data/."""
+    """One start of the program in its own working directory with its own data/:
+    init.txt with the bytes given (none for None), and textura.jpg a copy of the
+    repository's ("copy"), the bytes given, or missing (None)."""
 
     def __init__(self, server, init_txt=None, texture="copy", env=None):
         self.server = server
