@@ -222,7 +222,8 @@ DeviceGl::~DeviceGl() {
 }
 
 void DeviceGl::MakeCurrent() {
-  if (g_currentDevice == this) return;
+  // SDL may have let go of the context (a window destroyed, another context made).
+  if (g_currentDevice == this && SDL_GL_GetCurrentContext() == context_) return;
   SDL_GL_MakeCurrent(sdl_, context_);
   g_currentDevice = this;
 }

@@ -276,3 +276,38 @@ TEST_F(LockableBackBufferTest, BackBufferLocksOnlyWhenMadeLockable) {
 
 }  // namespace
 }  // namespace d3d8test
+
+namespace d3d8test {
+namespace {
+
+class TwoDevicesTest : public DeviceTest {};
+
+TEST_F(TwoDevicesTest, EachDeviceDrawsIntoItsOwnWindow) {
+  HWND second = CreateTestWindow(120, 90);
+  ASSERT_NE(nullptr, second);
+  device_ = Create(WindowedParameters(window_, desktop_.Format));
+  D3DPRESENT_PARAMETERS p = WindowedParameters(second, desktop_.Format);
+  IDirect3DDevice8* other = nullptr;
+  ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, second,
+                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &other));
+  ASSERT_NE(nullptr, device_);
+  for (int frame = 0; frame < 2; ++frame) {  // calls interleaved between the two
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(255, 0, 0), 1, 0);
+    other->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 255, 0), 1, 0);
+    device_->BeginScene();
+    DrawScreenQuad(device_, 0, 0, 10, 10, 0.5f, D3DCOLOR_XRGB(0, 0, 255));
+    device_->EndScene();
+  }
+  const Image first = ReadBackBuffer(device_);
+  const Image next = ReadBackBuffer(other);
+  EXPECT_EQ(200, first.width);
+  EXPECT_EQ(0x0000ffu, first.Rgb(5, 5));
+  EXPECT_EQ(0xff0000u, first.Rgb(50, 50));
+  EXPECT_EQ(120, next.width);
+  EXPECT_EQ(0x00ff00u, next.Rgb(5, 5));
+  other->Release();
+  DestroyTestWindow(second);
+}
+
+}  // namespace
+}  // namespace d3d8test
