@@ -239,6 +239,10 @@ TEST_F(DeviceGlTest, DrawsPastTheBufferEndAreRefused) {
   EXPECT_EQ(D3DERR_INVALIDCALL, vb->Lock(0, 200, &data, 0));
   EXPECT_EQ(D3DERR_INVALIDCALL, vb->Unlock());
   vb->Release();
+  IDirect3DVertexBuffer8* absurd = nullptr;
+  EXPECT_NE(D3D_OK, device_->CreateVertexBuffer(0xffffffffu, 0, kScreenFvf, D3DPOOL_DEFAULT, &absurd));
+  EXPECT_NE(D3D_OK, device_->CreateVertexBuffer(0, 0, kScreenFvf, D3DPOOL_DEFAULT, &absurd));
+  EXPECT_EQ(nullptr, absurd);
 }
 
 }  // namespace
