@@ -157,6 +157,20 @@ TEST_F(WindowTest, DestroyingDeactivatesThenEndsTheHandle) {
   EXPECT_FALSE(PostMessageA(hwnd, WM_NULL, 0, 0));
 }
 
+TEST_F(WindowTest, WindowDestroyedByItsProcedureMidCallHearsNothingMore) {
+  HWND hwnd = windows.Create(0, 0, 100, 100);
+  windows.Answer([](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_SHOWWINDOW && wParam) DestroyWindow(w);
+    return DefWindowProcA(w, message, wParam, lParam);
+  });
+  windows.Forget();
+  ShowWindow(hwnd, SW_SHOW);
+  // Shown, hidden again on the way out, gone: no activation for a dead window.
+  EXPECT_EQ(Codes(windows.heard()), (std::vector<UINT>{WM_SHOWWINDOW, WM_SHOWWINDOW, WM_DESTROY}));
+  EXPECT_EQ(StandInSdlWindow(hwnd), nullptr);
+  EXPECT_FALSE(SetWindowPos(hwnd, nullptr, 0, 0, 10, 10, SWP_NOZORDER));
+}
+
 TEST_F(WindowTest, RefusedCreationAndUnknownClassesGiveNoWindow) {
   windows.Answer([](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
     return message == WM_CREATE ? -1 : DefWindowProcA(hwnd, message, wParam, lParam);
