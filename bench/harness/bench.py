@@ -100,6 +100,12 @@ class Run:
         intervals = self.intervals_ms(first + 1, last)
         return 1000 / statistics.median(intervals) if intervals else None
 
+    def settled_fps(self):
+        """median_fps over the whole run but its first frames (at most WARMUP_FRAMES,
+        at most a third of the run)."""
+        count = len(self.presents())
+        return self.median_fps(min(WARMUP_FRAMES, count // 3), count - 1)
+
     def intervals_ms(self, first, last):
         presents = self.presents()
         return [(presents[i] - presents[i - 1]) / 1e6
@@ -115,7 +121,8 @@ class Bench:
         self.program = os.path.abspath(args.program or os.path.join(self.build, "velmorin"))
         self.shim = os.path.join(self.build, "bench", "velmorin_frame_shim.so")
         self.tools = os.path.join(self.build, "bench")
-        self.scratch = tempfile.mkdtemp(prefix="velmorin-bench-")
+        # Under the build directory: nothing else there tidies up behind our back.
+        self.scratch = tempfile.mkdtemp(prefix="scratch-", dir=self.tools)
         self.texture = os.path.join(self.repo, "data", "textura.jpg")
         self.rows = []
 
@@ -194,12 +201,12 @@ class Bench:
     def run_program(self, directory, script, timeout=120, extra_env=None, command=None):
         return self.run(command or [self.program], directory, script, timeout, extra_env)
 
-    def run_reference(self, width, height, frames, wireframe=False):
+    def run_reference(self, width, height, frames, wireframe=False, extra_env=None):
         command = [os.path.join(self.tools, "reference_cube"), "--width", str(width),
                    "--height", str(height), "--frames", str(frames), "--texture", self.texture]
         if wireframe:
             command.append("--wireframe")
-        return self.run(command, self.scratch)
+        return self.run(command, self.scratch, extra_env=extra_env)
 
     def add(self, name, ours, theirs, unit, ratio, target, note=""):
         self.rows.append((name, ours, theirs, unit, ratio, target, note))
@@ -211,17 +218,16 @@ class Bench:
         return self.args.frames if width <= 1024 else self.args.frames // 2
 
     def frame_rate(self, width, height, wireframe=False):
-        frames = self.frames_for(width)
+        """Runs of a fixed length in time (Esc pressed by the shim), so that a loaded
+        machine makes them no longer."""
         directory = self.program_dir("fps", width, height)
-        script = "%d:down:ESC" % frames
-        if wireframe:
-            script = "1:down:P," + script
+        timed = {"VELMORIN_BENCH_ESC_MS": str(int(self.args.seconds * 1000))}
+        script = "1:down:P" if wireframe else ""
         ours, theirs, ratios, ours_rss, theirs_rss = [], [], [], [], []
         for _ in range(self.args.pairs):
-            a = self.run_program(directory, script)
-            b = self.run_reference(width, height, frames, wireframe)
-            fa = a.median_fps(WARMUP_FRAMES, frames - 1)
-            fb = b.median_fps(WARMUP_FRAMES, frames - 1)
+            a = self.run_program(directory, script, extra_env=timed)
+            b = self.run_reference(width, height, 10 ** 9, wireframe, extra_env=timed)
+            fa, fb = a.settled_fps(), b.settled_fps()
             if fa is None or fb is None:
                 log("  no frames (program rc %s, reference rc %s)" % (a.rc, b.rc))
                 continue
@@ -591,8 +597,9 @@ def self_cost_by_object(profile):
     return costs
 
 
-def print_table(rows, command):
-    lines = ["| Measurement | Ours | Reference | Unit | Ratio (min-max) | Target | |",
+def print_table(rows, command, load):
+    lines = ["Load average (1 min) before and after: %s. Wall-clock rows move with it; "
+             "instruction counts do not." % load, "","| Measurement | Ours | Reference | Unit | Ratio (min-max) | Target | |",
              "|---|---|---|---|---|---|---|"]
     for name, ours, theirs, unit, ratio, target, note in rows:
         lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
@@ -609,7 +616,8 @@ def main():
     parser.add_argument("--repo", default=".")
     parser.add_argument("--program", default="", help="executable to measure (build/velmorin)")
     parser.add_argument("--pairs", type=int, default=7)
-    parser.add_argument("--frames", type=int, default=1000)
+    parser.add_argument("--frames", type=int, default=1000, help="vkcube's longer run")
+    parser.add_argument("--seconds", type=float, default=2.0, help="length of a frame-rate run")
     parser.add_argument("--lp-threads", type=int, default=4,
                         help="llvmpipe rasteriser threads for every run (0: the driver's own)")
     parser.add_argument("--only", default="", help="comma-separated subset of measurements")
@@ -617,6 +625,7 @@ def main():
     parser.add_argument("--table", default="", help="also write the table to this file")
     args = parser.parse_args()
 
+    load_before = os.getloadavg()[0]
     xvfb = Xvfb()
     bench = Bench(args, xvfb)
     measurements = [
@@ -641,7 +650,8 @@ def main():
     finally:
         xvfb.stop()
         bench.cleanup()
-    text = print_table(bench.rows, " ".join(sys.argv))
+    load = "%.1f / %.1f on %d CPUs" % (load_before, os.getloadavg()[0], os.cpu_count())
+    text = print_table(bench.rows, "bench/run.sh " + " ".join(sys.argv[1:]), load)
     if args.table:
         with open(args.table, "w") as f:
             f.write(text + "\n")

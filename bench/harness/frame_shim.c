@@ -10,7 +10,10 @@
  *                        or "delay <monotonic ns at return> <milliseconds asked>"
  * VELMORIN_BENCH_SCRIPT  steps "<present count>:<down|up>:<ESC|F4|F12|P>" separated
  *                        by commas, in present order; a step runs right after that
- *                        many presents have returned. */
+ *                        many presents have returned.
+ * VELMORIN_BENCH_ESC_MS  also presses Esc once this many milliseconds have passed
+ *                        since the first present: runs of a fixed length in time,
+ *                        however fast or slow the machine draws. */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -41,6 +44,8 @@ static long presentCount;
 static Step steps[kMaxSteps];
 static int stepCount;
 static int nextStep;
+static int64_t escAfterNs = -1;
+static int64_t firstPresentNs = -1;
 
 static int64_t NowNs(void) {
   struct timespec now;
@@ -120,6 +125,8 @@ static void ParseScript(void) {
 __attribute__((constructor)) static void Start(void) {
   records = malloc(sizeof(Record) * kMaxRecords);
   ParseScript();
+  const char* escMs = getenv("VELMORIN_BENCH_ESC_MS");
+  if (escMs && *escMs) escAfterNs = (int64_t)atol(escMs) * 1000000;
 }
 
 __attribute__((destructor)) static void Finish(void) { WriteLog(); }
@@ -140,6 +147,16 @@ static void RunDueSteps(SDL_Window* window) {
   while (nextStep < stepCount && steps[nextStep].presents <= presentCount) {
     PushKey(&steps[nextStep], window);
     if (++nextStep == stepCount) WriteLog();
+  }
+  if (escAfterNs >= 0 && records && recordCount > 0) {
+    const int64_t now = records[recordCount - 1].ns;
+    if (firstPresentNs < 0) firstPresentNs = now;
+    if (now - firstPresentNs >= escAfterNs) {
+      const Step esc = {presentCount, 1, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE};
+      PushKey(&esc, window);
+      WriteLog();
+      escAfterNs = -1;
+    }
   }
 }
 
