@@ -4,10 +4,11 @@
 // last: resident memory, file descriptors, X resources, live Direct3D objects, OpenGL
 // names and contexts, the cursor counter. Run under an X server (tests/reliability/soak.sh).
 //
-//   velmorin_soak [--rebuilds N] [--frames N] [--check]
+//   velmorin_soak [--rebuilds N] [--frames N] [--check] [--check-x-resources]
 //
 // --check fails (exit 1) when a count that must be exact has moved: descriptors, live
-// objects, GL names and contexts, the cursor counter. Resident memory is only reported.
+// objects, GL names and contexts, the cursor counter. --check-x-resources adds the X
+// server's resources of this process. Resident memory is only reported.
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 #include <dirent.h>
@@ -150,12 +151,14 @@ bool Expect(bool condition, const char* what) {
 
 int main(int argc, char** argv) {
   long rebuilds = 200, frames = 100000;
-  bool check = false;
+  bool check = false, checkX = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rebuilds") && i + 1 < argc) rebuilds = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atol(argv[++i]);
     else if (!std::strcmp(argv[i], "--check")) check = true;
-    else return std::fprintf(stderr, "usage: %s [--rebuilds N] [--frames N] [--check]\n", argv[0]), 2;
+    else if (!std::strcmp(argv[i], "--check-x-resources")) check = checkX = true;
+    else return std::fprintf(stderr, "usage: %s [--rebuilds N] [--frames N] [--check] [--check-x-resources]\n",
+                             argv[0]), 2;
   }
   if (chdir(VELMORIN_SOURCE_DIR) != 0) return std::perror("data/"), 2;
   Display* probe = XOpenDisplay(nullptr);
@@ -174,34 +177,41 @@ int main(int argc, char** argv) {
   const Counts first = Measure(probe);
   Report("after the first build", first);
 
+  // The counts that must not grow are compared from the first round trip on, once
+  // full screen has been seen (its blank cursor, its target) and caches are warm.
+  Counts warm = first;
   for (long r = 0; r < rebuilds; ++r) {
     DestroySceneAndTearDown();
     StartupSettings.fullscreen = StartupSettings.fullscreen ? 0 : 1;
     if (!Build()) return std::fprintf(stderr, "velmorin_soak: rebuild %ld failed\n", r + 1), 1;
     RunFrames(r + 1 == rebuilds ? frames - framesPerBuild * rebuilds : framesPerBuild);
+    if (r == 1) Report("after one round trip", warm = Measure(probe));
+    if ((r + 1) % 50 == 0) std::fprintf(stderr, "%ld rebuilds\n", r + 1);
   }
   const Counts last = Measure(probe);
   Report("after the last build", last);
   DestroySceneAndTearDown();
   const Counts after = Measure(probe);
   Report("after the teardown", after);
-  std::printf("%ld rebuilds, %ld frames; resident memory %+ld kB, descriptors %+d, X resources %+ld\n", rebuilds,
-              frames, last.residentKb - first.residentKb, last.descriptors - first.descriptors,
-              last.xResources - first.xResources);
+  std::printf("%ld rebuilds, %ld frames; since the round trip: resident memory %+ld kB, descriptors %+d, "
+              "X resources %+ld\n",
+              rebuilds, frames, last.residentKb - warm.residentKb, last.descriptors - warm.descriptors,
+              last.xResources - warm.xResources);
   for (const auto& [type, count] : last.xResourcesByType) {
-    const auto before = first.xResourcesByType.find(type);
-    const long was = before == first.xResourcesByType.end() ? 0 : before->second;
+    const auto before = warm.xResourcesByType.find(type);
+    const long was = before == warm.xResourcesByType.end() ? 0 : before->second;
     if (count != was) std::printf("  X resources of type %s: %ld -> %ld\n", type.c_str(), was, count);
   }
   XCloseDisplay(probe);
   ShutdownSdlVideo();
   if (!check) return 0;
 
-  bool same = Expect(last.descriptors == first.descriptors, "file descriptors");
+  bool same = Expect(last.descriptors == warm.descriptors, "file descriptors");
   same &= Expect(last.direct3dObjects == first.direct3dObjects, "live Direct3D objects");
   same &= Expect(last.glObjects == first.glObjects, "OpenGL names");
   same &= Expect(last.glContexts == first.glContexts, "OpenGL contexts");
   same &= Expect(after.direct3dObjects == 0 && after.glContexts == 0, "objects left after the teardown");
   same &= Expect(last.cursor == cursorAtStart && after.cursor == cursorAtStart, "cursor counter");
+  if (checkX) same &= Expect(last.xResources == warm.xResources, "X resources");
   return same ? 0 : 1;
 }
