@@ -191,11 +191,17 @@ bool DeviceGl::Initialise() {
   ConfigureSwapInterval();
   screenReadable_ = ScreenReadable(sdl_);
   windowHasBackBufferFormat_ = WindowHasFormat(params_.BackBufferFormat);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  fixedSurface_ = driver && std::strcmp(driver, "offscreen") == 0;
+  GLint surface[4] = {};
+  glGetIntegerv(GL_VIEWPORT, surface);  // the surface's size, as the context first saw it
+  surfaceWidth_ = surface[2];
+  surfaceHeight_ = surface[3];
   backBuffer_ = new BackBufferSurfaceGl(this, params_);
   SetDefaultStates();
   // Fail creation, not the first frame, where the picture needs a target of its own.
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(sdl_, &w, &h);
+  DrawableSize(&w, &h);
   if (NeedsOffscreenTarget(w, h) && !EnsureOffscreenTargets()) return false;
   return glGetError() != GL_OUT_OF_MEMORY;
 }

@@ -92,6 +92,8 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   // else an offscreen target of the back buffer's size and format.
   void BeginFrameIfNeeded();
   bool NeedsOffscreenTarget(int drawableW, int drawableH) const;
+  // The size of what OpenGL draws into for the window.
+  void DrawableSize(int* width, int* height) const;
   bool WindowHasFormat(D3DFORMAT format) const;
   bool EnsureOffscreenTargets();
   void BindFrameTarget();
@@ -146,6 +148,9 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   bool hasDepth_ = false;
   bool hasStencil_ = false;
   bool windowHasBackBufferFormat_ = false;  // a 16-bit window for a 16-bit back buffer
+  // SDL's offscreen driver keeps a window's GL surface at its first size.
+  bool fixedSurface_ = false;
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
 
   // Frame targets and presentation.
   bool frameOpen_ = false;

@@ -50,7 +50,7 @@ HRESULT DeviceGl::Present(CONST RECT*, CONST RECT*, HWND, CONST RGNDATA*) {
   MakeCurrent();
   BeginFrameIfNeeded();  // a frame with no draws still shows
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(sdl_, &w, &h);
+  DrawableSize(&w, &h);
   if (offscreen_) ShowOffscreenTarget(w, h);
   if (!screenReadable_ && !(fullscreen_ && offscreen_)) KeepPresentedCopy(w, h);
   PaceIfNeeded();

@@ -19,6 +19,15 @@ bool DeviceGl::NeedsOffscreenTarget(int drawableW, int drawableH) const {
          static_cast<int>(params_.BackBufferHeight) != drawableH;
 }
 
+void DeviceGl::DrawableSize(int* width, int* height) const {
+  if (fixedSurface_) {
+    *width = surfaceWidth_;
+    *height = surfaceHeight_;
+    return;
+  }
+  SDL_GL_GetDrawableSize(sdl_, width, height);
+}
+
 // Whether the window's own colour bits are those of a 16-bit format (a 16-bit desktop).
 bool DeviceGl::WindowHasFormat(D3DFORMAT format) const {
   GLint red = 0, green = 0, blue = 0;
@@ -64,7 +73,7 @@ void DeviceGl::BeginFrameIfNeeded() {
   if (frameOpen_) return;
   frameOpen_ = true;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(sdl_, &w, &h);
+  DrawableSize(&w, &h);
   const bool offscreen = NeedsOffscreenTarget(w, h) && EnsureOffscreenTargets();
   // Present rebinds for its blit, so an offscreen frame binds its target each time;
   // a frame drawn into the window binds nothing once it is bound.

@@ -43,5 +43,26 @@ TEST_F(PresentGlOffscreenTest, FrontBufferIsTheDevicesCopyOfItsLastFrame) {
   }
 }
 
+TEST_F(PresentGlOffscreenTest, FullScreenFrontBufferIsTheLastFrameAtTheModesSize) {
+  // At the desktop's size the frame is drawn into the window itself; at another it
+  // is scaled from a target of its own.
+  const int sizes[][2] = {{static_cast<int>(desktop_.Width), static_cast<int>(desktop_.Height)},
+                          {640, 480}};
+  for (const auto& size : sizes) {
+    IDirect3DDevice8* device = Create(FullscreenParameters(window_, size[0], size[1], D3DFMT_X8R8G8B8));
+    ASSERT_NE(nullptr, device) << size[0];
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 255, 0), 1, 0);
+    Image front;
+    ASSERT_TRUE(ReadFrontBuffer(device, &front));
+    EXPECT_EQ(size[0], front.width);
+    EXPECT_EQ(size[1], front.height);
+    EXPECT_EQ(0xff0000u, front.Rgb(0, 0)) << size[0];
+    EXPECT_EQ(0xff0000u, front.Rgb(size[0] - 1, size[1] - 1)) << size[0];
+    device->Release();
+  }
+}
+
 }  // namespace
 }  // namespace d3d8test
