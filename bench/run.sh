@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${VELMORIN_BENCH_BUILD:-build}"
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh >&2
 # Benchmark-only tools, kept out of the CI package lists.
 bench_packages="vulkan-tools mesa-vulkan-drivers libjpeg-turbo-progs valgrind x11-xserver-utils python3-pil"
 missing=""
@@ -21,12 +21,14 @@ if [ -n "$missing" ]; then
   SUDO=""
   if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q >&2
   # shellcheck disable=SC2086
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing >&2
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+# Build output goes to standard error: standard output carries only the table.
+cmake --build "$build" -j"$(nproc)" >&2
 
+export VELMORIN_BENCH_COMMAND="bench/run.sh $*"
 exec /usr/bin/python3 bench/harness/bench.py --build "$build" --repo . "$@"

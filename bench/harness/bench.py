@@ -462,11 +462,15 @@ class Bench:
             return sum(v for k, v in results[label].items() if k in ("???", "swrast_dri.so"))
 
         note = "(callgrind, frames %d-%d at %dx%d)" % (short, long_, width, height)
+        exe = os.path.basename(self.program)
+        split = ", ".join("%s %.0f" % (part, results["program"].get("%s:%s" % (exe, part), 0))
+                          for part in ("app", "scene", "screenshot", "gfx", "platform"))
         for name, cost in (("own executable", own), ("SDL2", sdl),
                            ("GL driver and its shaders", driver)):
             ours, theirs = cost("program"), cost("reference")
             self.add("instructions per frame, %s" % name, "%.0f" % ours, "%.0f" % theirs,
-                     "Ir/frame", "%.3f" % (ours / theirs) if theirs else "n/a", "", note)
+                     "Ir/frame", "%.3f" % (ours / theirs) if theirs else "n/a", "",
+                     note + (" by folder: " + split if cost is own else ""))
         modulated = driver("reference_modulate")
         self.add("instructions per frame, GL driver: reference with GL_MODULATE",
                  "%.0f" % driver("program"), "%.0f" % modulated, "Ir/frame",
@@ -585,15 +589,23 @@ def loader_times(binary, path, env):
 
 
 def self_cost_by_object(profile):
-    """Self instruction counts per object file, from callgrind_annotate."""
+    """Self instruction counts per object file, from callgrind_annotate; our own
+    executable's also per part of the source tree ("velmorin:platform", ...)."""
     out = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100",
-                          "--show-percs=no", profile], capture_output=True, text=True).stdout
+                          "--show-percs=no", "--auto=no", profile],
+                         capture_output=True, text=True).stdout
     costs = {}
     for line in out.splitlines():
-        match = re.match(r"^\s*([\d,]+)\s+.*\[(.+)\]\s*$", line)
-        if match:
-            obj = os.path.basename(match.group(2))
-            costs[obj] = costs.get(obj, 0) + int(match.group(1).replace(",", ""))
+        match = re.match(r"^\s*([\d,]+)\s+(\S*?):.*\[(.+)\]\s*$", line)
+        if not match:
+            continue
+        count = int(match.group(1).replace(",", ""))
+        obj = os.path.basename(match.group(3))
+        costs[obj] = costs.get(obj, 0) + count
+        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/[^/]+$", match.group(2))
+        if part:
+            key = "%s:%s" % (obj, part.group(1))
+            costs[key] = costs.get(key, 0) + count
     return costs
 
 
@@ -651,7 +663,8 @@ def main():
         xvfb.stop()
         bench.cleanup()
     load = "%.1f / %.1f on %d CPUs" % (load_before, os.getloadavg()[0], os.cpu_count())
-    text = print_table(bench.rows, "bench/run.sh " + " ".join(sys.argv[1:]), load)
+    command = os.environ.get("VELMORIN_BENCH_COMMAND") or " ".join(sys.argv)
+    text = print_table(bench.rows, command.strip(), load)
     if args.table:
         with open(args.table, "w") as f:
             f.write(text + "\n")
