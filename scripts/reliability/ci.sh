@@ -26,8 +26,11 @@ fi
 cc -shared -fPIC -O2 -o build-sanitize/keep_libraries_loaded.so tests/sanitizers/keep_libraries_loaded.c
 
 echo "== sanitizer suite (all but e2e)"
-. "$root/scripts/reliability/sanitizer_env.sh"
-ctest --test-dir build-sanitize -LE e2e --output-on-failure -j"$jobs" --timeout 900 || status=1
+# The sanitizers' environment for the suite only, not for the fuzz build after it.
+(
+  . "$root/scripts/reliability/sanitizer_env.sh"
+  ctest --test-dir build-sanitize -LE e2e --output-on-failure -j"$jobs" --timeout 900
+) || status=1
 
 echo "== fuzz smoke"
 tests/fuzz/run.sh smoke "${VELMORIN_FUZZ_RUNS:-20000}" || status=1

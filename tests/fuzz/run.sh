@@ -14,9 +14,13 @@ mode=${1:-smoke}
 build=$root/build-fuzz
 targets="settings_fuzzer image_fuzzer"
 
-cmake -S tests/fuzz -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
 mkdir -p "$build/artifacts"
+if ! { cmake -S tests/fuzz -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &&
+       cmake --build "$build" -j"$(nproc)"; } >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  echo "fuzz build FAILED ($build/build.log)"
+  exit 1
+fi
 
 corpus_of() { echo "$root/tests/fuzz/corpus/${1%_fuzzer}"; }
 options_of() {
