@@ -34,7 +34,11 @@ int SurfacePitch(D3DFORMAT format, int width) {
   return (row + 3) & ~3;
 }
 
-bool IsTextureFormat(D3DFORMAT format) { return BytesPerPixel(format) != 0; }
+bool IsPixelFormat(D3DFORMAT format) { return BytesPerPixel(format) != 0; }
+
+// Direct3D 8 drivers offer no 24-bit textures; refusing them here keeps the texture
+// loader on the same path (X8R8G8B8) as on Windows.
+bool IsTextureFormat(D3DFORMAT format) { return IsPixelFormat(format) && format != D3DFMT_R8G8B8; }
 
 bool IsBackBufferFormat(D3DFORMAT format) {
   switch (format) {

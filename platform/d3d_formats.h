@@ -13,6 +13,9 @@ int BytesPerPixel(D3DFORMAT format);
 // OpenGL's default unpack and pack alignment.
 int SurfacePitch(D3DFORMAT format, int width);
 
+// Held in memory with an OpenGL transfer: image surfaces and back buffers.
+bool IsPixelFormat(D3DFORMAT format);
+// Accepted for textures: the pixel formats less R8G8B8, as Direct3D 8 drivers do.
 bool IsTextureFormat(D3DFORMAT format);
 bool IsBackBufferFormat(D3DFORMAT format);
 bool IsDepthFormat(D3DFORMAT format);

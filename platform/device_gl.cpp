@@ -753,7 +753,7 @@ HRESULT DeviceGl::CreateImageSurface(UINT Width, UINT Height, D3DFORMAT Format,
   *ppSurface = nullptr;
   // System memory, not video memory, bounds an image surface; 16384 a side is
   // beyond any display and keeps one allocation below 1 GiB.
-  if (Width == 0 || Height == 0 || Width > 16384 || Height > 16384 || !IsTextureFormat(Format))
+  if (Width == 0 || Height == 0 || Width > 16384 || Height > 16384 || !IsPixelFormat(Format))
     return D3DERR_INVALIDCALL;
   MemoryImage image;
   if (!image.Allocate(Format, static_cast<int>(Width), static_cast<int>(Height)))

@@ -163,7 +163,9 @@ HRESULT Direct3D8Gl::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DF
   else if (Usage & D3DUSAGE_RENDERTARGET)
     ok = IsBackBufferFormat(CheckFormat) && RType == D3DRTYPE_SURFACE;
   else
-    ok = (RType == D3DRTYPE_TEXTURE || RType == D3DRTYPE_SURFACE) && IsTextureFormat(CheckFormat);
+    ok = RType == D3DRTYPE_TEXTURE   ? IsTextureFormat(CheckFormat)
+         : RType == D3DRTYPE_SURFACE ? IsPixelFormat(CheckFormat)
+                                     : false;
   return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 

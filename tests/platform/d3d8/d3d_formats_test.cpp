@@ -28,9 +28,9 @@ TEST(D3dFormats, EveryHeldFormatHasAnOpenGlTransfer) {
   for (int f = 0; f < 120; ++f) {
     const D3DFORMAT format = static_cast<D3DFORMAT>(f);
     GlPixels pixels;
-    EXPECT_EQ(IsTextureFormat(format), GlPixelsFor(format, &pixels)) << f;
-    if (IsBackBufferFormat(format)) {
-      EXPECT_TRUE(IsTextureFormat(format)) << f;
+    EXPECT_EQ(IsPixelFormat(format), GlPixelsFor(format, &pixels)) << f;
+    if (IsBackBufferFormat(format) || IsTextureFormat(format)) {
+      EXPECT_TRUE(IsPixelFormat(format)) << f;
     }
   }
 }

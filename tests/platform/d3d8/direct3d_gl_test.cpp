@@ -38,7 +38,7 @@ TEST_F(Direct3DGlTest, ChecksFormatsAsTheTextureLoaderAsks) {
     return d3d_->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, desktop_.Format, 0,
                                    D3DRTYPE_TEXTURE, f);
   };
-  EXPECT_EQ(D3D_OK, texture(D3DFMT_R8G8B8));
+  EXPECT_NE(D3D_OK, texture(D3DFMT_R8G8B8));  // as Direct3D 8 drivers: the loader takes X8R8G8B8
   EXPECT_EQ(D3D_OK, texture(D3DFMT_X8R8G8B8));
   EXPECT_EQ(D3D_OK, texture(D3DFMT_R5G6B5));
   EXPECT_NE(D3D_OK, texture(D3DFMT_D16));

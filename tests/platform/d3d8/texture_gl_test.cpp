@@ -130,7 +130,9 @@ TEST_F(TextureLevelsTest, LevelsHalveDownToOnePixelAndLockWithinTheirBounds) {
   device_ = Create(WindowedParameters(window_, desktop_.Format));
   ASSERT_NE(nullptr, device_);
   IDirect3DTexture8* texture = nullptr;
-  ASSERT_EQ(D3D_OK, device_->CreateTexture(300, 200, 0, 0, D3DFMT_R8G8B8, D3DPOOL_SYSTEMMEM, &texture));
+  EXPECT_NE(D3D_OK, device_->CreateTexture(300, 200, 0, 0, D3DFMT_R8G8B8, D3DPOOL_SYSTEMMEM, &texture))
+      << "no 24-bit textures, as on Direct3D 8 drivers";
+  ASSERT_EQ(D3D_OK, device_->CreateTexture(300, 200, 0, 0, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &texture));
   EXPECT_EQ(9u, texture->GetLevelCount());
   D3DSURFACE_DESC desc;
   ASSERT_EQ(D3D_OK, texture->GetLevelDesc(8, &desc));
@@ -138,11 +140,11 @@ TEST_F(TextureLevelsTest, LevelsHalveDownToOnePixelAndLockWithinTheirBounds) {
   EXPECT_EQ(1u, desc.Height);
   ASSERT_EQ(D3D_OK, texture->GetLevelDesc(1, &desc));
   EXPECT_EQ(150u, desc.Width);
-  EXPECT_EQ(D3DFMT_R8G8B8, desc.Format);
+  EXPECT_EQ(D3DFMT_R5G6B5, desc.Format);
   EXPECT_EQ(D3DPOOL_SYSTEMMEM, desc.Pool);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
-  EXPECT_EQ(900, locked.Pitch);
+  EXPECT_EQ(600, locked.Pitch);
   EXPECT_EQ(D3DERR_INVALIDCALL, texture->LockRect(0, &locked, nullptr, 0));  // already locked
   EXPECT_EQ(D3D_OK, texture->UnlockRect(0));
   const RECT outside = {140, 90, 160, 101};
