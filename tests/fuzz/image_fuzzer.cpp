@@ -32,8 +32,8 @@ void CreateDevice() {
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.lpszClassName = "ImageFuzzer";
   RegisterClassExA(&windowClass);
-  HWND window = CreateWindowExA(0, "ImageFuzzer", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window =
+      CreateWindowExA(0, "ImageFuzzer", "fuzz", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
   g_direct3d = Direct3DCreate8(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS params{};
   params.Windowed = TRUE;
@@ -93,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake::ClearCalls();  // the log would otherwise grow with every input
 
   IDirect3DTexture8* texture = reinterpret_cast<IDirect3DTexture8*>(&g_path);  // must be overwritten
-  const HRESULT result = D3DXCreateTextureFromFileExA(g_device, g_path.c_str(), 0, 0, D3DX_DEFAULT, 0,
-                                                      variant.format, variant.pool, variant.filter,
-                                                      D3DX_FILTER_BOX, 0xFF000000, nullptr, nullptr, &texture);
+  const HRESULT result =
+      D3DXCreateTextureFromFileExA(g_device, g_path.c_str(), 0, 0, D3DX_DEFAULT, 0, variant.format, variant.pool,
+                                   variant.filter, D3DX_FILTER_BOX, 0xFF000000, nullptr, nullptr, &texture);
   if (FAILED(result)) {
     Check(texture == nullptr, "a failure left something in the texture pointer");
   } else {

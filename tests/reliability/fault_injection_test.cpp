@@ -42,18 +42,18 @@ struct Outcome {
 };
 
 // Calls whose result says nothing about failure: counts, callbacks, the queue.
-const std::set<std::string> kNotFailable = {"Release",          "AddRef",       "ShowCursor", "WindowProc",
-                                            "TranslateMessage", "DispatchMessageA", "DefWindowProcA",
-                                            "PostQuitMessage",  "PeekMessageA", "QueryInterface"};
+const std::set<std::string> kNotFailable = {"Release",          "AddRef",           "ShowCursor",     "WindowProc",
+                                            "TranslateMessage", "DispatchMessageA", "DefWindowProcA", "PostQuitMessage",
+                                            "PeekMessageA",     "QueryInterface"};
 
 const Outcome kSilent{};
 
 // Calls the recording fake answers without consulting its rules, so a failure cannot be
 // injected; their rows stay for the day it can.
 const std::set<std::string> kFakeCannotFail = {
-    "SetRect",    "SetFocus",        "SetRenderState",  "SetTransform",        "SetTextureStageState",
-    "Clear",      "EndScene",        "SetTexture",      "SetStreamSource",     "SetVertexShader",
-    "GetDirect3D", "GetLevelCount",  "GetLevelDesc",    "UnlockRect"};
+    "SetRect",     "SetFocus",      "SetRenderState", "SetTransform",    "SetTextureStageState",
+    "Clear",       "EndScene",      "SetTexture",     "SetStreamSource", "SetVertexShader",
+    "GetDirect3D", "GetLevelCount", "GetLevelDesc",   "UnlockRect"};
 
 // A build's failures, wherever the build runs (start or F4). A call the table does not
 // name fails the test: a new call needs a decision here.
@@ -94,19 +94,15 @@ const std::map<std::string, Outcome> kBuildOutcomes = {
 };
 
 // Nothing in a frame is examined: it goes on, and so does the program.
-const std::set<std::string> kFrameCalls = {"Clear",           "BeginScene",      "SetRenderState", "SetTransform",
-                                           "SetTexture",      "SetStreamSource", "SetVertexShader",
-                                           "DrawPrimitive",   "EndScene",        "Present"};
+const std::set<std::string> kFrameCalls = {"Clear",      "BeginScene",      "SetRenderState",  "SetTransform",
+                                           "SetTexture", "SetStreamSource", "SetVertexShader", "DrawPrimitive",
+                                           "EndScene",   "Present"};
 
 // The capture is silent; only an unlock that failed after the pixels were read lets
 // the file through, since the bytes were already copied.
 const std::map<std::string, Outcome> kCaptureOutcomes = {
-    {"GetDisplayMode", kSilent},
-    {"CreateImageSurface", kSilent},
-    {"GetFrontBuffer", kSilent},
-    {"GetDesc", kSilent},
-    {"LockRect", kSilent},
-    {"UnlockRect", {{}, kNothing, true}},
+    {"GetDisplayMode", kSilent}, {"CreateImageSurface", kSilent}, {"GetFrontBuffer", kSilent},
+    {"GetDesc", kSilent},        {"LockRect", kSilent},           {"UnlockRect", {{}, kNothing, true}},
 };
 
 // A window the system keeps also keeps its class; the rebuild that follows then finds
@@ -119,8 +115,7 @@ const std::map<std::string, Outcome> kRebuildTeardownOutcomes = {
     {"DestroyWindow",
      {{kMessageDestroyWindow, kMessageUnregisterClass, kMessageUnregisterClass, kMessageRegisterClass},
       kWindow | kClass}},
-    {"UnregisterClassA",
-     {{kMessageUnregisterClass, kMessageUnregisterClass, kMessageRegisterClass}, kClass}},
+    {"UnregisterClassA", {{kMessageUnregisterClass, kMessageUnregisterClass, kMessageRegisterClass}, kClass}},
 };
 
 // One place in the clean run: the nth call of that name, and where it stands.
@@ -191,7 +186,7 @@ class FaultInjection : public fake::ProgramTest, public ::testing::WithParamInte
     const size_t endStart = lastBefore(log.size(), "Present") + 1;
 
     std::vector<Injection> injections;
-    std::map<std::string, int> seen;  // calls of each name so far
+    std::map<std::string, int> seen;              // calls of each name so far
     std::set<std::pair<std::string, int>> taken;  // (name, segment): its first call only
     for (size_t i = 0; i < log.size(); ++i) {
       const std::string& name = log[i].name;
@@ -242,14 +237,9 @@ class FaultInjection : public fake::ProgramTest, public ::testing::WithParamInte
         if (injection.count == 2) return &kBothDevices;
         table = &kBuildOutcomes;
         break;
-      case Phase::Frame:
-        return kFrameCalls.count(injection.name) ? &kSilent : nullptr;
-      case Phase::Capture:
-        table = &kCaptureOutcomes;
-        break;
-      case Phase::Teardown:
-        table = injection.inRebuild ? &kRebuildTeardownOutcomes : &kTeardownOutcomes;
-        break;
+      case Phase::Frame: return kFrameCalls.count(injection.name) ? &kSilent : nullptr;
+      case Phase::Capture: table = &kCaptureOutcomes; break;
+      case Phase::Teardown: table = injection.inRebuild ? &kRebuildTeardownOutcomes : &kTeardownOutcomes; break;
     }
     const auto row = table->find(injection.name);
     return row == table->end() ? nullptr : &row->second;
@@ -321,7 +311,8 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageOrNoneAndLeavesNothingBehi
     if (!kFakeCannotFail.count(name)) unexpected.insert(name);
   }
   EXPECT_THAT(unexpected, ::testing::IsEmpty()) << "failures the fake did not carry out";
-  for (const std::string& name : ineffective) std::printf("not injected (the fake always succeeds): %s\n", name.c_str());
+  for (const std::string& name : ineffective)
+    std::printf("not injected (the fake always succeeds): %s\n", name.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(StartModes, FaultInjection, ::testing::Bool(),

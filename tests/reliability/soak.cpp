@@ -108,10 +108,10 @@ Counts Measure(Display* probe) {
 }
 
 void Report(const char* when, const Counts& c) {
-  std::printf("%-22s resident %7ld kB  fds %3d  X resources %5ld  D3D objects %2d  GL names %3d  "
-              "GL contexts %d  cursor %d\n",
-              when, c.residentKb, c.descriptors, c.xResources, c.direct3dObjects, c.glObjects, c.glContexts,
-              c.cursor);
+  std::printf(
+      "%-22s resident %7ld kB  fds %3d  X resources %5ld  D3D objects %2d  GL names %3d  "
+      "GL contexts %d  cursor %d\n",
+      when, c.residentKb, c.descriptors, c.xResources, c.direct3dObjects, c.glObjects, c.glContexts, c.cursor);
   std::fflush(stdout);
 }
 
@@ -132,8 +132,8 @@ void RunFrames(long frames) {
 }
 
 bool Build() {
-  return CreateWindowAndDevice(kWindowTitle, StartupSettings.width, StartupSettings.height,
-                               StartupSettings.colorBits, StartupSettings.fullscreen != 0) != 0;
+  return CreateWindowAndDevice(kWindowTitle, StartupSettings.width, StartupSettings.height, StartupSettings.colorBits,
+                               StartupSettings.fullscreen != 0) != 0;
 }
 
 void DestroySceneAndTearDown() {
@@ -153,12 +153,17 @@ int main(int argc, char** argv) {
   long rebuilds = 200, frames = 100000;
   bool check = false, checkX = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--rebuilds") && i + 1 < argc) rebuilds = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atol(argv[++i]);
-    else if (!std::strcmp(argv[i], "--check")) check = true;
-    else if (!std::strcmp(argv[i], "--check-x-resources")) check = checkX = true;
-    else return std::fprintf(stderr, "usage: %s [--rebuilds N] [--frames N] [--check] [--check-x-resources]\n",
-                             argv[0]), 2;
+    if (!std::strcmp(argv[i], "--rebuilds") && i + 1 < argc)
+      rebuilds = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+      frames = std::atol(argv[++i]);
+    else if (!std::strcmp(argv[i], "--check"))
+      check = true;
+    else if (!std::strcmp(argv[i], "--check-x-resources"))
+      check = checkX = true;
+    else
+      return std::fprintf(stderr, "usage: %s [--rebuilds N] [--frames N] [--check] [--check-x-resources]\n", argv[0]),
+             2;
   }
   if (chdir(VELMORIN_SOURCE_DIR) != 0) return std::perror("data/"), 2;
   Display* probe = XOpenDisplay(nullptr);
@@ -193,10 +198,11 @@ int main(int argc, char** argv) {
   DestroySceneAndTearDown();
   const Counts after = Measure(probe);
   Report("after the teardown", after);
-  std::printf("%ld rebuilds, %ld frames; since the round trip: resident memory %+ld kB, descriptors %+d, "
-              "X resources %+ld\n",
-              rebuilds, frames, last.residentKb - warm.residentKb, last.descriptors - warm.descriptors,
-              last.xResources - warm.xResources);
+  std::printf(
+      "%ld rebuilds, %ld frames; since the round trip: resident memory %+ld kB, descriptors %+d, "
+      "X resources %+ld\n",
+      rebuilds, frames, last.residentKb - warm.residentKb, last.descriptors - warm.descriptors,
+      last.xResources - warm.xResources);
   for (const auto& [type, count] : last.xResourcesByType) {
     const auto before = warm.xResourcesByType.find(type);
     const long was = before == warm.xResourcesByType.end() ? 0 : before->second;
