@@ -1,7 +1,8 @@
 // D3DXCreateTextureFromFileExA: file -> header -> texture layout and format from the
 // device -> decode -> colour key -> top level -> each level packed into the texture and
 // then made into the next. The file is decoded before the first texture exists, and
-// every object made on the way is released on every path.
+// every object made on the way is released on every path. Where the top level is the
+// decoded image itself, the colour key is applied in the pass that packs it.
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -117,37 +118,49 @@ HRESULT PickFormat(IDirect3DDevice8* device, const DeviceFacts& facts, DWORD usa
   return *format == D3DFMT_UNKNOWN ? D3DERR_NOTAVAILABLE : D3D_OK;
 }
 
-// The top level: the decoded image itself where it already has the texture's size.
+// The top level: the decoded image itself where it already has the texture's size,
+// its colour key still to apply (*topKey); else the keyed image resampled.
 HRESULT MakeTopLevel(Image* image, const d3dx::TextureLayout& layout, d3dx::Filter filter,
-                     Image* top) {
+                     D3DCOLOR key, Image* top, D3DCOLOR* topKey) {
   if (image->width == layout.width && image->height == layout.height) {
     *top = std::move(*image);
+    *topKey = key;
     return D3D_OK;
   }
+  *topKey = 0;
+  d3dx::ApplyColorKey(image, key);  // filtering blends keyed pixels as transparent black
   return d3dx::ResampleImage(*image, layout.width, layout.height, filter, top) ? D3D_OK
                                                                               : E_OUTOFMEMORY;
 }
 
-HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const Image& image, D3DFORMAT format) {
+// The pixel order the packer copies fastest into `format`.
+d3dx::ChannelOrder DecodeOrderFor(D3DFORMAT format) {
+  bool argbWord = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+  return argbWord ? d3dx::ChannelOrder::Bgra : d3dx::ChannelOrder::Rgba;
+}
+
+HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, Image* image, D3DCOLOR key,
+                  D3DFORMAT format) {
   D3DSURFACE_DESC desc{};
   HRESULT hr = texture->GetLevelDesc(level, &desc);
   if (FAILED(hr)) return hr;
-  if (desc.Width < image.width || desc.Height < image.height) return D3DERR_INVALIDCALL;
+  if (desc.Width < image->width || desc.Height < image->height) return D3DERR_INVALIDCALL;
   D3DLOCKED_RECT locked{};
   hr = texture->LockRect(level, &locked, nullptr, 0);
   if (FAILED(hr)) return hr;
-  d3dx::PackImage(image, format, static_cast<uint8_t*>(locked.pBits), locked.Pitch);
+  d3dx::PackImageKeyed(image, key, format, static_cast<uint8_t*>(locked.pBits), locked.Pitch);
   texture->UnlockRect(level);
   return D3D_OK;
 }
 
-// Each level is packed, then filtered into the next, so only two levels are ever held.
-HRESULT FillTexture(IDirect3DTexture8* texture, Image top, UINT levels, d3dx::Filter mipFilter,
-                    D3DFORMAT format) {
+// Each level is packed, then filtered into the next, so only two levels are ever held
+// (and only two buffers allocated: each level after the second reuses an older one's).
+HRESULT FillTexture(IDirect3DTexture8* texture, Image top, D3DCOLOR topKey, UINT levels,
+                    d3dx::Filter mipFilter, D3DFORMAT format) {
   if (texture->GetLevelCount() < levels) return D3DERR_INVALIDCALL;
   Image level = std::move(top), next;
   for (UINT i = 0; i < levels; ++i) {
-    HRESULT hr = FillLevel(texture, i, level, format);
+    HRESULT hr = FillLevel(texture, i, &level, i == 0 ? topKey : 0, format);
     if (FAILED(hr)) return hr;
     if (i + 1 == levels) break;
     if (!d3dx::MakeNextMipLevel(level, mipFilter, &next)) return E_OUTOFMEMORY;
@@ -161,6 +174,7 @@ struct TextureRequest {
   DWORD usage = 0;
   D3DFORMAT format = D3DFMT_UNKNOWN;
   d3dx::Filter mipFilter = d3dx::Filter::Box;
+  D3DCOLOR topKey = 0;  // the colour key, where the top level has yet to take it
 };
 
 HRESULT CreateLockedFill(IDirect3DDevice8* device, const TextureRequest& request, DWORD usage,
@@ -170,7 +184,8 @@ HRESULT CreateLockedFill(IDirect3DDevice8* device, const TextureRequest& request
   HRESULT hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage,
                                      request.format, pool, &texture);
   if (SUCCEEDED(hr))
-    hr = FillTexture(texture, std::move(top), layout.levels, request.mipFilter, request.format);
+    hr = FillTexture(texture, std::move(top), request.topKey, layout.levels, request.mipFilter,
+                     request.format);
   if (FAILED(hr)) {
     if (texture) texture->Release(), texture = nullptr;
     return hr;
@@ -246,12 +261,12 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE8 pDevice, LPCSTR pS
   Image image;
   hr = ResultOf(d3dx::DecodeImage(bytes.data(), bytes.size(), header,
                                   scaled ? request.layout.width : 0,
-                                  scaled ? request.layout.height : 0, &image));
+                                  scaled ? request.layout.height : 0, &image,
+                                  DecodeOrderFor(request.format)));
   if (FAILED(hr)) return hr;
   std::vector<uint8_t>().swap(bytes);
-  d3dx::ApplyColorKey(&image, ColorKey);
   Image top;
-  hr = MakeTopLevel(&image, request.layout, filter, &top);
+  hr = MakeTopLevel(&image, request.layout, filter, ColorKey, &top, &request.topKey);
   if (FAILED(hr)) return hr;
   Image().rgba.swap(image.rgba);
 

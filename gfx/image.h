@@ -1,5 +1,5 @@
 // Decoded images as the texture loader handles them between file and texture:
-// 8-bit RGBA, rows top to bottom, no padding. Pure data, no device.
+// four 8-bit channels, rows top to bottom, no padding. Pure data, no device.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +34,15 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using PixelBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
+// The bytes of a pixel in memory. Bgra is A8R8G8B8's and X8R8G8B8's own order, so a
+// decoder that can write it saves the packer a swap of every pixel.
+enum class ChannelOrder { Rgba, Bgra };
+
 struct Image {
   uint32_t width = 0;
   uint32_t height = 0;
-  PixelBuffer rgba;  // width * height * 4 bytes
+  PixelBuffer rgba;  // width * height * 4 bytes, each pixel's in `order`
+  ChannelOrder order = ChannelOrder::Rgba;
 
   uint8_t* Pixel(uint32_t x, uint32_t y) { return &rgba[(size_t(y) * width + x) * 4]; }
   const uint8_t* Pixel(uint32_t x, uint32_t y) const {

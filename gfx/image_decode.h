@@ -10,8 +10,10 @@ DecodeStatus ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* head
 
 // Decodes an image whose header was read. minWidth x minHeight is the size it will be
 // scaled to (0 x 0 for the full size): a decoder that can shrink on the way may
-// deliver anything down to that, never smaller.
+// deliver anything down to that, never smaller. A decoder that can write `order`
+// directly does; the others give RGBA (image->order says which).
 DecodeStatus DecodeImage(const uint8_t* data, size_t size, const ImageHeader& header,
-                         uint32_t minWidth, uint32_t minHeight, Image* image);
+                         uint32_t minWidth, uint32_t minHeight, Image* image,
+                         ChannelOrder order = ChannelOrder::Rgba);
 
 }  // namespace d3dx

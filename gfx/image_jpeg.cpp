@@ -1,5 +1,6 @@
 #include "gfx/image_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 
@@ -77,19 +78,26 @@ bool KnownColourLayout(const jpeg_decompress_struct& cinfo) {
   return false;
 }
 
-bool StartStage(Decoder* d, unsigned denominator) {
+bool StartStage(Decoder* d, unsigned denominator, ChannelOrder order) {
   if (setjmp(d->trap.jump)) return false;
-  d->cinfo.out_color_space = JCS_EXT_RGBA;
+  d->cinfo.out_color_space = order == ChannelOrder::Bgra ? JCS_EXT_BGRA : JCS_EXT_RGBA;
   d->cinfo.scale_num = 1;
   d->cinfo.scale_denom = denominator;
   return jpeg_start_decompress(&d->cinfo) == TRUE;
 }
 
+// Several rows a call, so that libjpeg converts a whole row group of the upsampler at
+// once, straight into the image.
+constexpr JDIMENSION kRowsPerRead = 16;
+
 bool ScanStage(Decoder* d, Image* image) {
   if (setjmp(d->trap.jump)) return false;
+  JSAMPROW rows[kRowsPerRead];
   while (d->cinfo.output_scanline < d->cinfo.output_height) {
-    JSAMPROW row = image->Pixel(0, d->cinfo.output_scanline);
-    if (jpeg_read_scanlines(&d->cinfo, &row, 1) != 1) return false;
+    const JDIMENSION first = d->cinfo.output_scanline;
+    const JDIMENSION count = std::min(kRowsPerRead, d->cinfo.output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = image->Pixel(0, first + i);
+    if (jpeg_read_scanlines(&d->cinfo, rows, count) == 0) return false;
   }
   return jpeg_finish_decompress(&d->cinfo) == TRUE;
 }
@@ -136,14 +144,16 @@ DecodeStatus ReadJpegHeader(const uint8_t* data, size_t size, ImageHeader* heade
 }
 
 DecodeStatus DecodeJpeg(const uint8_t* data, size_t size, uint32_t minWidth, uint32_t minHeight,
-                        Image* image) {
+                        Image* image, ChannelOrder order) {
   Decoder d{};
   ImageHeader header;
   DecodeStatus status = OpenAndCheck(&d, data, size, &header);
   unsigned denominator = JpegScaleDenominator(header.width, header.height, minWidth, minHeight);
-  if (status == DecodeStatus::Ok && !StartStage(&d, denominator)) status = DecodeStatus::Corrupt;
+  if (status == DecodeStatus::Ok && !StartStage(&d, denominator, order))
+    status = DecodeStatus::Corrupt;
   if (status == DecodeStatus::Ok)
     status = AllocateImage(d.cinfo.output_width, d.cinfo.output_height, image);
+  image->order = order;
   if (status == DecodeStatus::Ok && !ScanStage(&d, image)) status = DecodeStatus::Corrupt;
   jpeg_destroy_decompress(&d.cinfo);
   return status;

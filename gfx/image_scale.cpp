@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "gfx/simd.h"
+
 namespace d3dx {
 namespace {
 
@@ -108,6 +110,34 @@ void ResampleSeparable(const Image& src, Filter filter, Image* dst) {
   }
 }
 
+// The rounded mean of the 2 x 2 block of each channel of pixels x and x + 1 in the two rows.
+void HalveBoxPixel(const uint8_t* top, const uint8_t* bottom, uint8_t* out) {
+  for (int c = 0; c < 4; ++c)
+    out[c] = uint8_t((top[c] + top[c + 4] + bottom[c] + bottom[c + 4] + 2) >> 2);
+}
+
+#if VELMORIN_SSE2
+// Four target pixels from eight pixels of each source row: the channels widened to 16
+// bits, summed down, then across, then rounded and narrowed, as HalveBoxPixel does.
+void HalveBoxFour(const uint8_t* top, const uint8_t* bottom, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+  const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+  const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 16));
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 16));
+  // Pixels 0-1, 2-3, 4-5 and 6-7, each pair's two rows summed.
+  const __m128i v0 = _mm_add_epi16(_mm_unpacklo_epi8(t0, zero), _mm_unpacklo_epi8(b0, zero));
+  const __m128i v1 = _mm_add_epi16(_mm_unpackhi_epi8(t0, zero), _mm_unpackhi_epi8(b0, zero));
+  const __m128i v2 = _mm_add_epi16(_mm_unpacklo_epi8(t1, zero), _mm_unpacklo_epi8(b1, zero));
+  const __m128i v3 = _mm_add_epi16(_mm_unpackhi_epi8(t1, zero), _mm_unpackhi_epi8(b1, zero));
+  __m128i first = _mm_add_epi16(_mm_unpacklo_epi64(v0, v1), _mm_unpackhi_epi64(v0, v1));
+  __m128i second = _mm_add_epi16(_mm_unpacklo_epi64(v2, v3), _mm_unpackhi_epi64(v2, v3));
+  first = _mm_srli_epi16(_mm_add_epi16(first, two), 2);
+  second = _mm_srli_epi16(_mm_add_epi16(second, two), 2);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+}
+#endif
+
 // The common mip step, exactly half of even sides with a box: the rounded mean of
 // each 2 x 2 block, as the general path gives it, without the float pass.
 void HalveBox(const Image& src, Image* dst) {
@@ -115,10 +145,12 @@ void HalveBox(const Image& src, Image* dst) {
     const uint8_t* top = src.Pixel(0, 2 * y);
     const uint8_t* bottom = src.Pixel(0, 2 * y + 1);
     uint8_t* out = dst->Pixel(0, y);
-    for (uint32_t x = 0; x < dst->width; ++x, top += 8, bottom += 8, out += 4) {
-      for (int c = 0; c < 4; ++c)
-        out[c] = uint8_t((top[c] + top[c + 4] + bottom[c] + bottom[c + 4] + 2) >> 2);
-    }
+    uint32_t x = 0;
+#if VELMORIN_SSE2
+    for (; x + 4 <= dst->width; x += 4, top += 32, bottom += 32, out += 16)
+      HalveBoxFour(top, bottom, out);
+#endif
+    for (; x < dst->width; ++x, top += 8, bottom += 8, out += 4) HalveBoxPixel(top, bottom, out);
   }
 }
 
@@ -144,6 +176,7 @@ bool Allocate(uint32_t width, uint32_t height, Image* image) {
 bool ResampleImage(const Image& src, uint32_t width, uint32_t height, Filter filter,
                    Image* dst) {
   if (!Allocate(width, height, dst)) return false;
+  dst->order = src.order;  // every filter treats the four channels alike
   bool sameSize = src.width == width && src.height == height;
   bool empty = src.width == 0 || src.height == 0;
   if (empty || (filter == Filter::None && !sameSize))  // what the copy leaves: transparent black

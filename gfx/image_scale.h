@@ -14,7 +14,8 @@ enum class Filter {
   Box,       // the exact area average of the source pixels each target pixel covers
 };
 
-// Resamples src into a width x height image. Edges clamp. Fails only when out of memory.
+// Resamples src into a width x height image in src's channel order. Edges clamp.
+// Fails only when out of memory.
 bool ResampleImage(const Image& src, uint32_t width, uint32_t height, Filter filter,
                    Image* dst);
 

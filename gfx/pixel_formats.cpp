@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gfx/simd.h"
+
 namespace d3dx {
 namespace {
 
@@ -103,39 +105,115 @@ void PackPixel(const uint8_t* p, D3DFORMAT format, uint8_t* out) {
   Store(v, PackedPixelSize(format), out);
 }
 
-template <typename PackOne>
-void PackRows(const Image& image, uint8_t* bits, int pitch, UINT size, PackOne pack) {
+namespace {
+
+// The key as the image's four bytes of a pixel, read as a word.
+uint32_t KeyWord(D3DCOLOR key, ChannelOrder order) {
+  return order == ChannelOrder::Bgra ? key : SwapRedBlue(key);
+}
+
+// A pixel word of the image as A8R8G8B8 (0xAARRGGBB).
+uint32_t ArgbOf(uint32_t word, ChannelOrder order) {
+  return order == ChannelOrder::Bgra ? word : SwapRedBlue(word);
+}
+
+void PackOther(uint32_t argb, D3DFORMAT format, uint8_t* out) {
+  const uint8_t rgba[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb),
+                           uint8_t(argb >> 24)};
+  PackPixel(rgba, format, out);
+}
+
+// Every pixel of the image through pack(argb, out). With a key, keyed pixels are
+// packed as 0 and cleared in `keyed`, the image's own writable bytes, as they are read.
+template <bool kKeyed, typename PackOne>
+void PackRows(const Image& image, uint8_t* keyed, uint32_t keyWord, uint8_t* bits, int pitch,
+              UINT size, PackOne pack) {
+  const ChannelOrder order = image.order;
+  const uint8_t* pixels = image.rgba.data();
   for (uint32_t y = 0; y < image.height; ++y) {
     uint8_t* out = bits + ptrdiff_t(y) * pitch;
-    const uint8_t* in = image.Pixel(0, y);
-    for (uint32_t x = 0; x < image.width; ++x, in += 4, out += size) pack(in, out);
+    size_t i = size_t(y) * image.width * 4;
+    for (uint32_t x = 0; x < image.width; ++x, i += 4, out += size) {
+      uint32_t word = LoadWord(pixels + i);
+      if (kKeyed && word == keyWord) StoreWord(word = 0, keyed + i);
+      pack(ArgbOf(word, order), out);
+    }
   }
 }
 
-void PackImage(const Image& image, D3DFORMAT format, uint8_t* bits, int pitch) {
+// Bgra pixels into A8R8G8B8 or X8R8G8B8 (orMask sets the X byte): the same words, so
+// a copy that applies the key and the mask, four pixels at a time with SSE2.
+template <bool kKeyed>
+void CopyArgbRows(const Image& image, uint8_t* keyed, uint32_t keyWord, uint32_t orMask,
+                  uint8_t* bits, int pitch) {
+  const uint8_t* pixels = image.rgba.data();
+  for (uint32_t y = 0; y < image.height; ++y) {
+    uint8_t* out = bits + ptrdiff_t(y) * pitch;
+    size_t i = size_t(y) * image.width * 4;
+    uint32_t x = 0;
+#if VELMORIN_SSE2
+    const __m128i key = _mm_set1_epi32(int(keyWord)), mask = _mm_set1_epi32(int(orMask));
+    for (; x + 4 <= image.width; x += 4, i += 16, out += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+      if (kKeyed) {
+        const __m128i hit = _mm_cmpeq_epi32(v, key);
+        if (_mm_movemask_epi8(hit)) {  // rare: write back only blocks that hold the key
+          v = _mm_andnot_si128(hit, v);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(keyed + i), v);
+        }
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(v, mask));
+    }
+#endif
+    for (; x < image.width; ++x, i += 4, out += 4) {
+      uint32_t word = LoadWord(pixels + i);
+      if (kKeyed && word == keyWord) StoreWord(word = 0, keyed + i);
+      StoreWord(word | orMask, out);
+    }
+  }
+}
+
+template <bool kKeyed>
+void PackAll(const Image& image, uint8_t* keyed, uint32_t keyWord, D3DFORMAT format,
+             uint8_t* bits, int pitch) {
+  const bool bgra = image.order == ChannelOrder::Bgra;
+  if (bgra && format == D3DFMT_A8R8G8B8)
+    return CopyArgbRows<kKeyed>(image, keyed, keyWord, 0, bits, pitch);
+  if (bgra && format == D3DFMT_X8R8G8B8)
+    return CopyArgbRows<kKeyed>(image, keyed, keyWord, 0xFF000000u, bits, pitch);
   // The 8-bit formats are most of the work and only reorder bytes: their own loops.
   switch (format) {
     case D3DFMT_A8R8G8B8:
-      return PackRows(image, bits, pitch, 4, [](const uint8_t* p, uint8_t* o) {
-        StoreWord(SwapRedBlue(LoadWord(p)), o);
-      });
+      return PackRows<kKeyed>(image, keyed, keyWord, bits, pitch, 4,
+                              [](uint32_t argb, uint8_t* o) { StoreWord(argb, o); });
     case D3DFMT_X8R8G8B8:
-      return PackRows(image, bits, pitch, 4, [](const uint8_t* p, uint8_t* o) {
-        StoreWord(SwapRedBlue(LoadWord(p)) | 0xFF000000u, o);
-      });
+      return PackRows<kKeyed>(image, keyed, keyWord, bits, pitch, 4,
+                              [](uint32_t argb, uint8_t* o) { StoreWord(argb | 0xFF000000u, o); });
     case D3DFMT_R8G8B8:
-      return PackRows(image, bits, pitch, 3, [](const uint8_t* p, uint8_t* o) {
-        o[0] = p[2], o[1] = p[1], o[2] = p[0];
-      });
+      return PackRows<kKeyed>(
+          image, keyed, keyWord, bits, pitch, 3, [](uint32_t argb, uint8_t* o) {
+            o[0] = uint8_t(argb), o[1] = uint8_t(argb >> 8), o[2] = uint8_t(argb >> 16);
+          });
     default:
-      return PackRows(image, bits, pitch, PackedPixelSize(format),
-                      [format](const uint8_t* p, uint8_t* o) { PackPixel(p, format, o); });
+      return PackRows<kKeyed>(image, keyed, keyWord, bits, pitch, PackedPixelSize(format),
+                              [format](uint32_t argb, uint8_t* o) { PackOther(argb, format, o); });
   }
+}
+
+}  // namespace
+
+void PackImage(const Image& image, D3DFORMAT format, uint8_t* bits, int pitch) {
+  PackAll<false>(image, nullptr, 0, format, bits, pitch);
+}
+
+void PackImageKeyed(Image* image, D3DCOLOR key, D3DFORMAT format, uint8_t* bits, int pitch) {
+  if (key == 0) return PackImage(*image, format, bits, pitch);
+  PackAll<true>(*image, image->rgba.data(), KeyWord(key, image->order), format, bits, pitch);
 }
 
 void ApplyColorKey(Image* image, D3DCOLOR key) {
   if (key == 0) return;
-  const uint32_t keyWord = SwapRedBlue(key);  // the key as RGBA bytes read as a word
+  const uint32_t keyWord = KeyWord(key, image->order);
   uint8_t* p = image->rgba.data();
   for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
     if (LoadWord(p + i) == keyWord) StoreWord(0, p + i);

@@ -12,11 +12,15 @@ bool FormatHasAlpha(D3DFORMAT format);
 
 // One pixel in `format`, written in the format's little-endian byte order.
 void PackPixel(const uint8_t* rgba, D3DFORMAT format, uint8_t* out);
-// A whole image into locked rows of `pitch` bytes.
+// A whole image, in either channel order, into locked rows of `pitch` bytes.
 void PackImage(const Image& image, D3DFORMAT format, uint8_t* bits, int pitch);
 
 // Pixels whose A8R8G8B8 value equals `key` become transparent black (all four
 // channels 0). A key of 0 means none, as in D3DX.
 void ApplyColorKey(Image* image, D3DCOLOR key);
+
+// ApplyColorKey and then PackImage, in one pass over the pixels: the image keeps the
+// keyed pixels, for the mip level made from it next.
+void PackImageKeyed(Image* image, D3DCOLOR key, D3DFORMAT format, uint8_t* bits, int pitch);
 
 }  // namespace d3dx

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -42,6 +43,22 @@ TEST(Jpeg, ColourAndProgressiveDecodeToTheirPixels) {
     Image image;
     ASSERT_EQ(Decode(bytes, &image), DecodeStatus::Ok);
     ExpectQuadrants(image);
+  }
+}
+
+TEST(Jpeg, BgraOrderGivesTheSamePixelsWithRedAndBlueSwapped) {
+  for (JpegKind kind : {JpegKind::Colour, JpegKind::Grey}) {
+    Bytes bytes = fixtures::EncodeJpeg(fixtures::Quadrants(16, 16), kind);
+    Image rgba, bgra;
+    ASSERT_EQ(Decode(bytes, &rgba), DecodeStatus::Ok);
+    ASSERT_EQ(d3dx::DecodeJpeg(bytes.data(), bytes.size(), 0, 0, &bgra, d3dx::ChannelOrder::Bgra),
+              DecodeStatus::Ok);
+    EXPECT_EQ(bgra.order, d3dx::ChannelOrder::Bgra);
+    ASSERT_EQ(bgra.rgba.size(), rgba.rgba.size());
+    for (size_t i = 0; i < rgba.rgba.size(); i += 4) {
+      const uint8_t swapped[4] = {rgba.rgba[i + 2], rgba.rgba[i + 1], rgba.rgba[i], rgba.rgba[i + 3]};
+      ASSERT_TRUE(std::equal(swapped, swapped + 4, &bgra.rgba[i])) << "pixel " << i / 4;
+    }
   }
 }
 

@@ -76,6 +76,33 @@ TEST(MipLevels, ChainOf300By200HalvesDownToOnePixelAndKeepsAFlatColour) {
                        {150, 100}, {75, 50}, {37, 25}, {18, 12}, {9, 6}, {4, 3}, {2, 1}, {1, 1}}));
 }
 
+// Exact halving runs four target pixels at a time and the rest of a row one by one:
+// widths around multiples of four, noisy channels near 0 and 255, and either order.
+TEST(MipLevels, HalvingIsTheRoundedMeanOfEachBlockAtEveryWidth) {
+  for (uint32_t width = 2; width <= 20; width += 2) {
+    uint32_t seed = width;
+    Image level = MakeImage(width, 4, [&](uint32_t, uint32_t) {
+      std::array<int, 4> p;
+      for (int& v : p) v = int((seed = seed * 1103515245u + 12345u) >> 24);
+      return p;
+    });
+    level.order = d3dx::ChannelOrder::Bgra;
+    Image next;
+    ASSERT_TRUE(d3dx::MakeNextMipLevel(level, Filter::Box, &next));
+    ASSERT_EQ(next.width, width / 2);
+    EXPECT_EQ(next.order, d3dx::ChannelOrder::Bgra);
+    for (uint32_t y = 0; y < next.height; ++y) {
+      for (uint32_t x = 0; x < next.width; ++x) {
+        for (int c = 0; c < 4; ++c) {
+          int sum = level.Pixel(2 * x, 2 * y)[c] + level.Pixel(2 * x + 1, 2 * y)[c] +
+                    level.Pixel(2 * x, 2 * y + 1)[c] + level.Pixel(2 * x + 1, 2 * y + 1)[c];
+          ASSERT_EQ(next.Pixel(x, y)[c], (sum + 2) / 4) << "width " << width << " x " << x;
+        }
+      }
+    }
+  }
+}
+
 TEST(ResampleImage, BoxWeighsSourcePixelsByTheAreaCovered) {
   // 3 -> 2: each target pixel covers one and a half source pixels.
   EXPECT_EQ(Reds(Resample(Row({0, 90, 180}), 2, 1, Filter::Box)), (std::vector<int>{30, 150}));

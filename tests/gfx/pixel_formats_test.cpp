@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 #include "tests/gfx/image_fixtures.h"
 
@@ -62,6 +63,44 @@ TEST(PackImage, FollowsThePitchAndLeavesThePaddingAlone) {
   d3dx::PackImage(image, D3DFMT_L8, bits.data(), 8);
   EXPECT_EQ(bits, (Bytes{1, 11, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
                          2, 12, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
+// The image with red and blue swapped in every pixel, marked as BGRA.
+d3dx::Image AsBgra(d3dx::Image image) {
+  for (size_t i = 0; i < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+  image.order = d3dx::ChannelOrder::Bgra;
+  return image;
+}
+
+// Keying while packing must give what keying and then packing gives, in the texture
+// and in the image, for the formats with their own loops and for the general one, in
+// either channel order. 7 pixels a row: four at a time plus a rest; key hits in both.
+TEST(PackImageKeyed, SameAsKeyingThenPackingInEitherOrder) {
+  const D3DCOLOR key = D3DCOLOR_ARGB(255, 0, 0, 0);
+  const d3dx::Image rgba = fixtures::MakeImage(7, 3, [](uint32_t x, uint32_t y) {
+    if ((x + 2 * y) % 3 == 0) return std::array<int, 4>{0, 0, 0, 255};  // the key
+    return std::array<int, 4>{int(30 * x), int(80 * y), int(x ^ y), x == 6 ? 254 : 255};
+  });
+  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8, D3DFMT_R5G6B5,
+                           D3DFMT_A4R4G4B4, D3DFMT_L8}) {
+    const int pitch = 7 * 4 + 4;
+    Bytes expected(3 * pitch, 0xEE);
+    d3dx::Image keyed = rgba;
+    d3dx::ApplyColorKey(&keyed, key);
+    d3dx::PackImage(keyed, format, expected.data(), pitch);
+    for (const d3dx::Image& source : {rgba, AsBgra(rgba)}) {
+      d3dx::Image image = source;
+      Bytes bits(3 * pitch, 0xEE);
+      d3dx::PackImageKeyed(&image, key, format, bits.data(), pitch);
+      const bool bgra = source.order == d3dx::ChannelOrder::Bgra;
+      EXPECT_EQ(bits, expected) << "format " << format << (bgra ? " from BGRA" : " from RGBA");
+      EXPECT_EQ(image.rgba, (bgra ? AsBgra(keyed) : keyed).rgba) << "format " << format;
+      Bytes plain(3 * pitch, 0xEE), plainExpected(3 * pitch, 0xEE);
+      d3dx::PackImage(source, format, plain.data(), pitch);
+      d3dx::PackImage(rgba, format, plainExpected.data(), pitch);
+      EXPECT_EQ(plain, plainExpected) << "format " << format << " unkeyed";
+    }
+  }
 }
 
 TEST(ColorKey, OnlyExactMatchesBecomeTransparentBlack) {
