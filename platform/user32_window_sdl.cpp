@@ -16,8 +16,9 @@ namespace {
 
 std::vector<std::unique_ptr<WindowRecord>> g_windows;
 // How deep in window procedures we are: a window destroyed from inside one keeps
-// its (emptied) record until the outermost call returns, so that no caller up the
-// stack is left holding a freed record.
+// its (emptied) record until the program's next CreateWindowExA or DestroyWindow
+// outside any procedure, so that no caller up the stack (ShowWindow, SetWindowPos,
+// ... still working on the record once the procedure returns) holds a freed one.
 int g_procedureDepth = 0;
 uintptr_t g_nextHandle = 0x00010010;
 HWND g_focus = nullptr;
@@ -243,7 +244,7 @@ LRESULT SendToWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   if (proc == nullptr) return 0;
   ++g_procedureDepth;
   const LRESULT result = proc(hwnd, message, wParam, lParam);
-  if (--g_procedureDepth == 0) ForgetDestroyedWindows();
+  --g_procedureDepth;
   return result;
 }
 
@@ -338,6 +339,7 @@ SDL_Window* StandInSdlWindow(HWND hwnd) {
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                             int X, int Y, int nWidth, int nHeight, HWND /*hWndParent*/,
                             HMENU /*hMenu*/, HINSTANCE hInstance, LPVOID lpParam) {
+  if (g_procedureDepth == 0) ForgetDestroyedWindows();
   const WindowClassRecord* windowClass = FindWindowClass(lpClassName, hInstance);
   if (windowClass == nullptr || !EnsureSdlVideo()) return nullptr;
   const int provisionalWidth = nWidth == CW_USEDEFAULT ? kDefaultWidth : std::max(1, nWidth);
