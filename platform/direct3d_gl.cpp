@@ -81,7 +81,7 @@ bool ProbeOnHiddenWindow(GlLimits* limits) {
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
   }
-  SDL_DestroyWindow(window);
+  StandInDestroySdlWindow(window);
   return ok;
 }
 

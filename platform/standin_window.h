@@ -39,3 +39,7 @@ bool StandInGetDesktop(StandInDesktop* desktop);
 // WM_SIZE, as a real mode switch would. Leaving restores the window as it was.
 void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight);
 void StandInLeaveDeviceFullscreen(HWND hwnd);
+
+// SDL_DestroyWindow, and the X colormap SDL's X11 back end leaves behind with it.
+// Every SDL window of the stand-in goes this way.
+void StandInDestroySdlWindow(SDL_Window* window);

@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/standin_window.h"
 #include "platform/user32_internal_sdl.h"
 
 namespace {
@@ -30,8 +31,9 @@ bool GetX11Window(SDL_Window* sdl, X11Window* out) {
   return true;
 }
 
-// A window manager that follows the extended hints announces itself on the root.
-bool WindowManagerRunning(Display* display) {
+// The window manager's check window on the root (its identity: a restarted or
+// another window manager has a new one); None without a window manager.
+Window WindowManagerWindow(Display* display) {
   Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   Atom type = None;
   int format = 0;
@@ -40,9 +42,15 @@ bool WindowManagerRunning(Display* display) {
   unsigned char* data = nullptr;
   const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
                                         XA_WINDOW, &type, &format, &count, &after, &data);
+  Window found = None;
+  if (status == Success && count == 1 && data != nullptr) {
+    found = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+  }
   if (data != nullptr) XFree(data);
-  return status == Success && count == 1;
+  return found;
 }
+
+bool WindowManagerRunning(Display* display) { return WindowManagerWindow(display) != None; }
 
 // The window's _NET_FRAME_EXTENTS as the server has it now; false when not set.
 bool ReadFrameProperty(const X11Window& x, Atom extents, bool* decorated) {
@@ -117,6 +125,27 @@ void RequestFrameExtents(const X11Window& x, bool decorated) {
   }
 }
 
+// The window's colormap when it is one of its own, not the screen's shared one.
+Colormap OwnColormapOf(const X11Window& x) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x.display, x.window, &attributes)) return None;
+  if (attributes.colormap == None || attributes.screen == nullptr) return None;
+  if (attributes.colormap == DefaultColormapOfScreen(attributes.screen)) return None;
+  return attributes.colormap;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Should a newer SDL free the colormap itself, the second free is a BadColor
+// error that must not end the process: it is caught here and dropped.
+void FreeColormapIgnoringErrors(Display* display, Colormap colormap) {
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+  XFreeColormap(display, colormap);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+}
+
 FrameExtents BordersOf(SDL_Window* window) {
   FrameExtents frame;
   if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
@@ -136,16 +165,66 @@ FrameExtents RefreshFrameExtents(SDL_Window* window, bool decorated) {
   return BordersOf(window);
 }
 
-FrameExtents FrameForNewWindow(DWORD style) {
-  if (!StyleIsDecorated(style) || !EnsureSdlVideo()) return FrameExtents{};
+namespace {
+
+// SDL's own X connection, learnt from the first probe: it lives as long as SDL
+// video, which starts once per process.
+Display* g_sdlDisplay = nullptr;
+
+// The last probe's answer for each kind of frame (plain or resizable), with the
+// window manager that gave it: valid for as long as that window manager runs.
+struct CachedFrame {
+  bool valid = false;
+  Window windowManager = None;
+  FrameExtents frame;
+};
+CachedFrame g_cachedFrames[2];
+
+FrameExtents ProbeFrame(DWORD style, CachedFrame* cache) {
   // A hidden probe of the same kind: never mapped, so nothing shows on screen.
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (StyleIsResizable(style)) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, flags);
   if (probe == nullptr) return FrameExtents{};
   const FrameExtents frame = RefreshFrameExtents(probe, true);
-  SDL_DestroyWindow(probe);
+  X11Window x;
+  if (GetX11Window(probe, &x)) {
+    g_sdlDisplay = x.display;
+    const Window windowManager = WindowManagerWindow(x.display);
+    // A window manager still starting may not have answered: ask again next time.
+    const bool answered = windowManager == None || frame.left != 0 || frame.top != 0 ||
+                          frame.right != 0 || frame.bottom != 0;
+    if (answered) *cache = CachedFrame{true, windowManager, frame};
+  }
+  StandInDestroySdlWindow(probe);
   return frame;
+}
+
+}  // namespace
+
+FrameExtents FrameForNewWindow(DWORD style) {
+  if (!StyleIsDecorated(style) || !EnsureSdlVideo()) return FrameExtents{};
+  CachedFrame& cache = g_cachedFrames[StyleIsResizable(style) ? 1 : 0];
+  if (cache.valid && g_sdlDisplay != nullptr &&
+      WindowManagerWindow(g_sdlDisplay) == cache.windowManager) {
+    return cache.frame;
+  }
+  return ProbeFrame(style, &cache);
+}
+
+void ForgetFrameProbes() {
+  g_sdlDisplay = nullptr;
+  for (CachedFrame& cache : g_cachedFrames) cache = CachedFrame{};
+}
+
+void StandInDestroySdlWindow(SDL_Window* window) {
+  // SDL's X11 back end (2.26) creates a colormap for every window and never frees
+  // it: take it from the server first, and free it once the window is gone.
+  X11Window x;
+  Colormap colormap = None;
+  if (GetX11Window(window, &x)) colormap = OwnColormapOf(x);
+  SDL_DestroyWindow(window);
+  if (colormap != None) FreeColormapIgnoringErrors(x.display, colormap);
 }
 
 bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* height) {

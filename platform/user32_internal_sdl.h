@@ -34,6 +34,8 @@ bool StyleIsResizable(DWORD style);
 FrameExtents RefreshFrameExtents(SDL_Window* window, bool decorated);
 // The frame the window manager would give a new window of this style.
 FrameExtents FrameForNewWindow(DWORD style);
+// Drops what FrameForNewWindow learnt, with SDL video ending.
+void ForgetFrameProbes();
 // Moves the client area's corner to this screen position, allowing for the frame
 // the window manager has on the window now (SDL's own idea of it lags behind).
 // False where that cannot be done below SDL (not X11): SDL_SetWindowPosition then.

@@ -19,6 +19,7 @@ namespace {
 
 bool g_videoStarted = false;
 bool g_videoFailed = false;
+bool g_glLibraryHeld = false;
 volatile sig_atomic_t g_terminateRequested = 0;
 pid_t g_programPid = 0;
 // "/proc/self/task/<main thread>/children", made before any signal: the signal may
@@ -101,12 +102,20 @@ bool EnsureSdlVideo() {
     return false;
   }
   InstallTerminateHandlers();
+  // SDL loads the GL library with the first GL window and unloads it with the
+  // last; every load probes the extensions on a scratch X window whose colormap
+  // SDL 2.26 never frees. Held here, it loads once, and a rebuild that destroys
+  // the old window before making the new one reloads nothing.
+  g_glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
   g_videoStarted = true;
   return true;
 }
 
 void ShutdownSdlVideo() {
   if (!g_videoStarted) return;
+  ForgetFrameProbes();
+  if (g_glLibraryHeld) SDL_GL_UnloadLibrary();
+  g_glLibraryHeld = false;
   SDL_Quit();
   g_videoStarted = false;
 }

@@ -198,7 +198,7 @@ void DestroyRecord(WindowRecord& window) {
   SendToWindowProc(window.handle, WM_DESTROY, 0, 0);
   if (g_focus == window.handle) g_focus = nullptr;
   DropQueuedMessagesFor(window.handle);
-  SDL_DestroyWindow(window.sdl);
+  StandInDestroySdlWindow(window.sdl);
   window.sdl = nullptr;
 }
 

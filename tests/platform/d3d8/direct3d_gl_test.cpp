@@ -337,10 +337,9 @@ TEST_F(LeakTest, HundredCyclesOfWindowAndDeviceLeaveNothingBehind) {
   const Census before = Count(probe_);
   for (int i = 0; i < 100 && !HasFatalFailure(); ++i)
     OneWindowAndDeviceCycle(d3d_, desktop_.Format, i % 10 == 0);
-  // SDL 2.26's x11 windows leave their colormaps behind when destroyed (two a
-  // window, with or without a device); the device's own X resources are counted
-  // exactly by the test above.
-  ExpectNoGrowth(before, Count(probe_), "COLORMAP");
+  // Colormaps included: SDL's X11 back end leaves one behind with every window
+  // (the program's and the frame probe's) unless the stand-in frees it.
+  ExpectNoGrowth(before, Count(probe_), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -327,6 +328,9 @@ TEST_F(BareX, RepeatedBuildsLeaveNothingBehind) {
   PumpFor(50);
   const int descriptors = OpenFileDescriptors();
   const int serverWindows = WindowsOnTheServer();
+  // Colormaps too: SDL's X11 back end leaves one behind with every window it
+  // destroys and with every reload of the GL library (the last GL window gone).
+  const std::map<std::string, long> resources = XResourcesOfThisProcess();
   for (int i = 0; i < 100; ++i) {
     HWND hwnd = windows.Create(CW_USEDEFAULT, CW_USEDEFAULT, 160, 120);
     ASSERT_NE(hwnd, nullptr);
@@ -337,6 +341,7 @@ TEST_F(BareX, RepeatedBuildsLeaveNothingBehind) {
   PumpFor(50);
   EXPECT_EQ(OpenFileDescriptors(), descriptors);
   EXPECT_EQ(WindowsOnTheServer(), serverWindows);
+  EXPECT_EQ(XResourcesOfThisProcess(), resources);
 }
 
 // A message box shown by another process, answered with a key once it is up.

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 
 #include <chrono>
 #include <cstdio>
@@ -165,4 +167,30 @@ std::string FindWindowIdByName(const std::string& name) {
     return id;
   }
   return "";
+}
+
+std::map<std::string, long> XResourcesOfThisProcess() {
+  std::map<std::string, long> counts;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return counts;
+  XResClientIdSpec spec = {0, XRES_CLIENT_ID_PID_MASK};
+  long ids = 0;
+  XResClientIdValue* values = nullptr;
+  if (XResQueryClientIds(display, 1, &spec, &ids, &values) == Success) {
+    for (long i = 0; i < ids; ++i) {
+      if (XResGetClientPid(&values[i]) != getpid()) continue;
+      int types = 0;
+      XResType* resources = nullptr;
+      XResQueryClientResources(display, values[i].spec.client, &types, &resources);
+      for (int t = 0; t < types; ++t) {
+        char* name = XGetAtomName(display, resources[t].resource_type);
+        counts[name] += resources[t].count;
+        XFree(name);
+      }
+      XFree(resources);
+    }
+    XResClientIdsDestroy(static_cast<int>(ids), values);
+  }
+  XCloseDisplay(display);  // its own client is gone before anyone counts again
+  return counts;
 }

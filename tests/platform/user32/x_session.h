@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 class XSession {
@@ -50,3 +51,7 @@ class ChildProcess {
 // The X windows whose name is exactly this, found with xwininfo (xdotool's search
 // does not see SDL's dialogs); empty when there is none.
 std::string FindWindowIdByName(const std::string& name);
+
+// The X resources (windows, pixmaps, colormaps, ...) that the clients of this
+// process hold on the session's server, by resource type.
+std::map<std::string, long> XResourcesOfThisProcess();
