@@ -359,6 +359,7 @@ void DeviceGl::ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     case D3DRS_LIGHTING:
       // Pre-transformed vertices come lit: Direct3D never lights them.
       enable(GL_LIGHTING, value != FALSE && !layout_.transformed);
+      textureStageDirty_ = true;  // the diffuse colour the stage sees changes with it
       break;
     case D3DRS_AMBIENT: {
       float ambient[4];
@@ -449,9 +450,12 @@ void DeviceGl::ApplyTextureStage() {
     glDisable(GL_TEXTURE_2D);
     return;
   }
+  // Unlit and without vertex colours, the diffuse colour is opaque white and the
+  // product equals the texture: GL_REPLACE draws the same for less fragment work.
+  const bool diffuseIsWhite = layout_.diffuseOffset < 0 && !LightingApplied();
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture->name());
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace ? GL_REPLACE : GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace || diffuseIsWhite ? GL_REPLACE : GL_MODULATE);
   ApplySampling(texture);
 }
 
@@ -547,6 +551,7 @@ HRESULT DeviceGl::SetVertexShader(DWORD Handle) {
   fvf_ = Handle;
   layout_ = layout;
   pointersDirty_ = true;
+  textureStageDirty_ = true;  // with or without vertex colours, the stage may change
   if (litBefore != !layout_.transformed) {
     MakeCurrent();
     ApplyRenderState(D3DRS_LIGHTING, renderStates_[D3DRS_LIGHTING]);

@@ -83,6 +83,8 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void SetDefaultStates();
   void ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void ApplyTextureStage();
+  // Whether GL lights the vertices now, as ApplyRenderState(D3DRS_LIGHTING) set it.
+  bool LightingApplied() const { return renderStates_[D3DRS_LIGHTING] != FALSE && !layout_.transformed; }
   void ApplySampling(TextureGl* texture);
   void ApplyTransforms();
   void ApplyVertexPointers();

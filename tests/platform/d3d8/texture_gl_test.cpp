@@ -1,6 +1,7 @@
 // Textures on the device: the texel at the image's top-left lands at the top-left
 // of a textured quad (Direct3D's texture origin), through each way the program
-// and its loader fill them, in their own colours with lighting off.
+// and its loader fill them, in their own colours with lighting off, multiplied by
+// the vertex colours where there are any.
 #include "device_fixture.h"
 
 namespace d3d8test {
@@ -14,6 +15,16 @@ struct TexturedVertex {
 constexpr DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_TEX1;
 const TexturedVertex kTexturedQuad[4] = {{-1, 1, 0.5f, 0, 0}, {0, 1, 0.5f, 1, 0},
                                          {-1, -1 / 3.0f, 0.5f, 0, 1}, {0, -1 / 3.0f, 0.5f, 1, 1}};
+struct ColouredTexturedVertex {
+  float x, y, z;
+  D3DCOLOR color;
+  float u, v;
+};
+constexpr DWORD kColouredTexturedFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+const ColouredTexturedVertex kCyanTexturedQuad[4] = {{-1, 1, 0.5f, 0xff00ffff, 0, 0},
+                                                     {0, 1, 0.5f, 0xff00ffff, 1, 0},
+                                                     {-1, -1 / 3.0f, 0.5f, 0xff00ffff, 0, 1},
+                                                     {0, -1 / 3.0f, 0.5f, 0xff00ffff, 1, 1}};
 struct ScreenTexturedVertex {
   float x, y, z, rhw, u, v;
 };
@@ -117,6 +128,14 @@ TEST_P(TextureGlTest, TopLeftTexelShowsAtTheTopLeftInItsOwnColours) {
   EXPECT_EQ(0u, DrawTexturedQuad(texture, kTexturedQuad, kTexturedFvf).Rgb(0, 0));
   // but pre-transformed vertices are never lit.
   ExpectQuadrants(DrawTexturedQuad(texture, kScreenTexturedQuad, kScreenTexturedFvf));
+  // Unlit vertex colours still multiply the texels, right after a draw without them.
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  ExpectQuadrants(DrawTexturedQuad(texture, kTexturedQuad, kTexturedFvf));
+  const Image cyan = DrawTexturedQuad(texture, kCyanTexturedQuad, kColouredTexturedFvf);
+  EXPECT_EQ(0x000000u, cyan.Rgb(0, 0));
+  EXPECT_EQ(0x00ff00u, cyan.Rgb(50, 0));
+  EXPECT_EQ(0x0000ffu, cyan.Rgb(0, 50));
+  EXPECT_EQ(0x00ffffu, cyan.Rgb(99, 99));
   texture->Release();
 }
 
