@@ -4,6 +4,7 @@ set(VELMORIN_D3D8_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/d3d_formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/d3d8_transforms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objects_gl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/context_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/direct3d_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_target_gl.cpp

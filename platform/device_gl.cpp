@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "platform/context_gl.h"
 #include "platform/standin_window.h"
 
 namespace d3dgl {
@@ -184,10 +185,10 @@ bool DeviceGl::Initialise() {
     enteredFullscreen_ = true;
     SetFullscreenMode(&mode_);
   }
-  context_ = SDL_GL_CreateContext(sdl_);
+  context_ = AcquireGlContext(sdl_);
   if (!context_) return false;
   ++LiveGlContextCount();
-  g_currentDevice = this;  // SDL_GL_CreateContext made it current
+  g_currentDevice = this;  // AcquireGlContext made it current
   ConfigureSwapInterval();
   screenReadable_ = ScreenReadable(sdl_);
   windowHasBackBufferFormat_ = WindowHasFormat(params_.BackBufferFormat);
@@ -214,8 +215,7 @@ DeviceGl::~DeviceGl() {
       g_currentDevice = this;
       ReleaseFrameTargets();
     }
-    SDL_GL_MakeCurrent(live, nullptr);
-    SDL_GL_DeleteContext(context_);
+    ReturnGlContext(live, context_);
     --LiveGlContextCount();
   }
   if (g_currentDevice == this) g_currentDevice = nullptr;

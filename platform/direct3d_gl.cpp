@@ -4,6 +4,7 @@
 // not offered.
 #include <SDL2/SDL.h>
 
+#include "platform/context_gl.h"
 #include "platform/d3d8_diagnostics.h"
 #include "platform/device_gl.h"
 #include "platform/standin_window.h"
@@ -75,11 +76,11 @@ bool ProbeOnHiddenWindow(GlLimits* limits) {
       SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!window) return false;
   bool ok = false;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  // Kept afterwards for the first device, which then makes no context of its own.
+  void* context = AcquireGlContext(window);
   if (context) {
     ok = MeasureContext(limits);
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(context);
+    ReturnGlContext(window, context);
   }
   StandInDestroySdlWindow(window);
   return ok;

@@ -43,3 +43,7 @@ void StandInLeaveDeviceFullscreen(HWND hwnd);
 // SDL_DestroyWindow, and the X colormap SDL's X11 back end leaves behind with it.
 // Every SDL window of the stand-in goes this way.
 void StandInDestroySdlWindow(SDL_Window* window);
+
+// Implemented by the Direct3D half, for the user32 half's SDL shutdown: deletes the
+// GL context kept between devices while SDL video still runs.
+void StandInDropKeptGlContext();

@@ -309,6 +309,42 @@ void ExpectNoGrowth(const Census& before, const Census& after, const char* toler
   }
 }
 
+// F4 rebuilds one window and device after the other: the next device takes the
+// last one's GL context (no new context, no shaders compiled again), in the state
+// of a new context, whatever the last device left set.
+TEST_F(Direct3DGlTest, NextDeviceTakesTheLastContextAsIfNew) {
+  HWND first = CreateTestWindow(160, 120);
+  ASSERT_NE(nullptr, first);
+  IDirect3DDevice8* device = nullptr;
+  D3DPRESENT_PARAMETERS p = WindowedParameters(first, desktop_.Format);
+  ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, first,
+                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device));
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xffff0000, 0.0f, 0);
+  device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  device->Release();
+  DestroyTestWindow(first);
+  const int made = StandInGlContextsMade();
+
+  HWND second = CreateTestWindow(160, 120);
+  ASSERT_NE(nullptr, second);
+  p = WindowedParameters(second, desktop_.Format);
+  ASSERT_EQ(D3D_OK, d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, second,
+                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device));
+  EXPECT_EQ(made, StandInGlContextsMade());
+  // A new context's clear colour and depth are 0 and 1: a device that caches
+  // them would skip setting these.
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00000000, 1.0f, 0);
+  device->BeginScene();
+  DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
+  device->EndScene();
+  const Image frame = ReadBackBuffer(device);
+  EXPECT_EQ(0x000000u, frame.Rgb(0, 0));
+  EXPECT_EQ(0xffffffu, frame.Rgb(30, 30));  // drawn: depth cleared to 1, filled
+  device->Release();
+  DestroyTestWindow(second);
+}
+
 class LeakTest : public Direct3DGlTest {
  protected:
   void SetUp() override {

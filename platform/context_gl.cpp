@@ -1,0 +1,93 @@
+// GL contexts kept across devices (context_gl.h). A context comes back to its
+// initial state through the attribute stacks: everything the device may change
+// that the stacks hold is pushed once when the context is new and popped when a
+// device hands it back; the rest (bindings of framebuffers and buffers, matrices,
+// the error flag) the device sets before use or is reset here.
+#include "platform/context_gl.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/d3d8_diagnostics.h"
+#include "platform/standin_window.h"
+
+namespace d3dgl {
+namespace {
+
+SDL_GLContext g_kept = nullptr;
+int g_made = 0;
+
+// SDL's offscreen driver gives each window a GL surface of its own first size
+// that a context learns only when first made current: no reuse there.
+bool MayKeep() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0;
+}
+
+void ClearErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+void SaveInitialState() {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+}
+
+void RestoreInitialState() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glPopClientAttrib();
+  glPopAttrib();
+  ClearErrors();
+}
+
+SDL_GLContext TakeKept(SDL_Window* window) {
+  SDL_GLContext context = g_kept;
+  g_kept = nullptr;
+  if (context == nullptr) return nullptr;
+  if (SDL_GL_MakeCurrent(window, context) != 0) {
+    SDL_GL_DeleteContext(context);  // a window of another visual: start afresh
+    return nullptr;
+  }
+  return context;
+}
+
+}  // namespace
+
+void* AcquireGlContext(SDL_Window* window) {
+  SDL_GLContext context = TakeKept(window);
+  if (context == nullptr) {
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) return nullptr;
+    ++g_made;
+  }
+  SaveInitialState();
+  return context;
+}
+
+void ReturnGlContext(SDL_Window* window, void* context) {
+  if (context == nullptr) return;
+  if (window != nullptr && g_kept == nullptr && MayKeep()) {
+    RestoreInitialState();
+    SDL_GL_MakeCurrent(window, nullptr);
+    g_kept = context;
+    return;
+  }
+  SDL_GL_MakeCurrent(window, nullptr);
+  SDL_GL_DeleteContext(context);
+}
+
+void DropKeptGlContext() {
+  if (g_kept != nullptr) SDL_GL_DeleteContext(g_kept);
+  g_kept = nullptr;
+}
+
+}  // namespace d3dgl
+
+void StandInDropKeptGlContext() { d3dgl::DropKeptGlContext(); }
+int StandInGlContextsMade() { return d3dgl::g_made; }
