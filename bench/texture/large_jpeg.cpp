@@ -1,0 +1,54 @@
+#include "bench/texture/large_jpeg.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace bench {
+
+// Smooth gradients with fine ripples, quality 90, 4:2:0, as an ordinary camera or
+// editor writes it.
+std::string WriteLargeJpeg() {
+  const int side = 1024;
+  std::vector<uint8_t> rgb(size_t(side) * side * 3);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      uint8_t* p = &rgb[(size_t(y) * side + x) * 3];
+      p[0] = uint8_t(127 + 120 * std::sin(x * 0.013 + std::sin(y * 0.07)));
+      p[1] = uint8_t(127 + 120 * std::sin(y * 0.011 + x * 0.002));
+      p[2] = uint8_t(127 + 100 * std::sin((x + y) * 0.05) * std::cos(x * 0.2));
+    }
+  }
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("velmorin_bench_1024_" + std::to_string(getpid()) + ".jpg"))
+                         .string();
+  FILE* out = fopen(path.c_str(), "wb");
+  if (!out) return "";
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  cinfo.image_width = cinfo.image_height = side;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = &rgb[size_t(cinfo.next_scanline) * side * 3];
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  fclose(out);
+  return path;
+}
+
+}  // namespace bench
