@@ -32,7 +32,8 @@ struct File {
   }
 };
 
-HRESULT ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+// Into a buffer left unzeroed: fread writes every byte of it.
+HRESULT ReadWholeFile(const char* path, d3dx::PixelBuffer* bytes) {
   File file;
   file.handle = fopen(path, "rb");
   if (!file.handle) return D3DERR_NOTFOUND;
@@ -153,18 +154,16 @@ HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, Image* image, D3DCOLOR
   return D3D_OK;
 }
 
-// Each level is packed, then filtered into the next, so only two levels are ever held
-// (and only two buffers allocated: each level after the second reuses an older one's).
+// Each level is packed, then filtered into the next in the same buffer where it can be.
 HRESULT FillTexture(IDirect3DTexture8* texture, Image top, D3DCOLOR topKey, UINT levels,
                     d3dx::Filter mipFilter, D3DFORMAT format) {
   if (texture->GetLevelCount() < levels) return D3DERR_INVALIDCALL;
-  Image level = std::move(top), next;
+  Image level = std::move(top), spare;
   for (UINT i = 0; i < levels; ++i) {
     HRESULT hr = FillLevel(texture, i, &level, i == 0 ? topKey : 0, format);
     if (FAILED(hr)) return hr;
     if (i + 1 == levels) break;
-    if (!d3dx::MakeNextMipLevel(level, mipFilter, &next)) return E_OUTOFMEMORY;
-    std::swap(level, next);
+    if (!d3dx::StepDownMipLevel(&level, mipFilter, &spare)) return E_OUTOFMEMORY;
   }
   return D3D_OK;
 }
@@ -238,7 +237,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE8 pDevice, LPCSTR pS
       !ParseFilter(MipFilter, d3dx::Filter::Box, &mipFilter))
     return D3DERR_INVALIDCALL;
 
-  std::vector<uint8_t> bytes;
+  d3dx::PixelBuffer bytes;
   HRESULT hr = ReadWholeFile(pSrcFile, &bytes);
   if (FAILED(hr)) return hr;
   ImageHeader header;
@@ -264,7 +263,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE8 pDevice, LPCSTR pS
                                   scaled ? request.layout.height : 0, &image,
                                   DecodeOrderFor(request.format)));
   if (FAILED(hr)) return hr;
-  std::vector<uint8_t>().swap(bytes);
+  d3dx::PixelBuffer().swap(bytes);
   Image top;
   hr = MakeTopLevel(&image, request.layout, filter, ColorKey, &top, &request.topKey);
   if (FAILED(hr)) return hr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "gfx/simd.h"
 
@@ -139,19 +140,27 @@ void HalveBoxFour(const uint8_t* top, const uint8_t* bottom, uint8_t* out) {
 #endif
 
 // The common mip step, exactly half of even sides with a box: the rounded mean of
-// each 2 x 2 block, as the general path gives it, without the float pass.
-void HalveBox(const Image& src, Image* dst) {
-  for (uint32_t y = 0; y < dst->height; ++y) {
-    const uint8_t* top = src.Pixel(0, 2 * y);
-    const uint8_t* bottom = src.Pixel(0, 2 * y + 1);
-    uint8_t* out = dst->Pixel(0, y);
+// each 2 x 2 block, as the general path gives it, without the float pass. dst may be
+// src itself: each target row lands before the source rows it is read from (row 0
+// behind its own reads), so a level can be halved in its own buffer.
+void HalveBox(const uint8_t* src, uint32_t srcWidth, uint8_t* dst, uint32_t width,
+              uint32_t height) {
+  const size_t srcRow = size_t(srcWidth) * 4, dstRow = size_t(width) * 4;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* top = src + 2 * y * srcRow;
+    const uint8_t* bottom = top + srcRow;
+    uint8_t* out = dst + y * dstRow;
     uint32_t x = 0;
 #if VELMORIN_SSE2
-    for (; x + 4 <= dst->width; x += 4, top += 32, bottom += 32, out += 16)
+    for (; x + 4 <= width; x += 4, top += 32, bottom += 32, out += 16)
       HalveBoxFour(top, bottom, out);
 #endif
-    for (; x < dst->width; ++x, top += 8, bottom += 8, out += 4) HalveBoxPixel(top, bottom, out);
+    for (; x < width; ++x, top += 8, bottom += 8, out += 4) HalveBoxPixel(top, bottom, out);
   }
+}
+
+bool HalvesExactly(const Image& src, uint32_t width, uint32_t height, Filter filter) {
+  return filter == Filter::Box && src.width == 2 * width && src.height == 2 * height;
 }
 
 void CopyUnscaled(const Image& src, Image* dst) {
@@ -184,8 +193,8 @@ bool ResampleImage(const Image& src, uint32_t width, uint32_t height, Filter fil
   if (empty) return true;
   if (filter == Filter::None || sameSize) {
     CopyUnscaled(src, dst);
-  } else if (filter == Filter::Box && src.width == 2 * width && src.height == 2 * height) {
-    HalveBox(src, dst);
+  } else if (HalvesExactly(src, width, height, filter)) {
+    HalveBox(src.rgba.data(), src.width, dst->rgba.data(), width, height);
   } else {
     try {
       ResampleSeparable(src, filter, dst);
@@ -198,6 +207,20 @@ bool ResampleImage(const Image& src, uint32_t width, uint32_t height, Filter fil
 
 bool MakeNextMipLevel(const Image& level, Filter filter, Image* next) {
   return ResampleImage(level, NextMipSide(level.width), NextMipSide(level.height), filter, next);
+}
+
+bool StepDownMipLevel(Image* level, Filter filter, Image* spare) {
+  const uint32_t width = NextMipSide(level->width), height = NextMipSide(level->height);
+  if (!HalvesExactly(*level, width, height, filter)) {
+    if (!ResampleImage(*level, width, height, filter, spare)) return false;
+    std::swap(*level, *spare);
+    return true;
+  }
+  HalveBox(level->rgba.data(), level->width, level->rgba.data(), width, height);
+  level->rgba.resize(size_t(width) * height * 4);  // shrinks in place: no new buffer
+  level->width = width;
+  level->height = height;
+  return true;
 }
 
 }  // namespace d3dx

@@ -25,4 +25,9 @@ inline uint32_t NextMipSide(uint32_t side) { return side > 1 ? side / 2 : 1; }
 // The level below `level`, made from it with `filter`.
 bool MakeNextMipLevel(const Image& level, Filter filter, Image* next);
 
+// Turns `level` into the level below it, as MakeNextMipLevel makes it: in its own
+// buffer where a box halves both sides exactly, else through `spare`, which keeps the
+// other buffer for the next step. A whole chain then needs one buffer, two at most.
+bool StepDownMipLevel(Image* level, Filter filter, Image* spare);
+
 }  // namespace d3dx

@@ -103,6 +103,28 @@ TEST(MipLevels, HalvingIsTheRoundedMeanOfEachBlockAtEveryWidth) {
   }
 }
 
+// Stepping a level down in its own buffer (even sides) or through the spare (odd ones,
+// other filters) gives each level exactly as MakeNextMipLevel makes it.
+TEST(MipLevels, SteppingDownInPlaceMatchesMakingEachLevelAfresh) {
+  for (Filter filter : {Filter::Box, Filter::Triangle}) {
+    uint32_t seed = 7;
+    Image level = MakeImage(40, 12, [&](uint32_t, uint32_t) {
+      std::array<int, 4> p;
+      for (int& v : p) v = int((seed = seed * 1103515245u + 12345u) >> 24);
+      return p;
+    });
+    Image spare;
+    while (level.width > 1 || level.height > 1) {
+      Image expected;
+      ASSERT_TRUE(d3dx::MakeNextMipLevel(level, filter, &expected));
+      ASSERT_TRUE(d3dx::StepDownMipLevel(&level, filter, &spare));
+      ASSERT_EQ(level.width, expected.width);
+      ASSERT_EQ(level.height, expected.height);
+      ASSERT_EQ(level.rgba, expected.rgba) << level.width << " x " << level.height;
+    }
+  }
+}
+
 TEST(ResampleImage, BoxWeighsSourcePixelsByTheAreaCovered) {
   // 3 -> 2: each target pixel covers one and a half source pixels.
   EXPECT_EQ(Reds(Resample(Row({0, 90, 180}), 2, 1, Filter::Box)), (std::vector<int>{30, 150}));
