@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/d3d8_diagnostics.h"
-#include "platform/standin_window.h"
 
 namespace d3dgl {
 namespace {
@@ -88,6 +87,4 @@ void DropKeptGlContext() {
 }
 
 }  // namespace d3dgl
-
-void StandInDropKeptGlContext() { d3dgl::DropKeptGlContext(); }
 int StandInGlContextsMade() { return d3dgl::g_made; }

@@ -222,8 +222,11 @@ class VertexBufferGl : public ComObject<IDirect3DVertexBuffer8> {
 
 // Reads of the screen where the platform allows it (X11: the root window).
 bool ScreenReadable(SDL_Window* window);
-// The screen's pixels from (0, 0) as D3DFMT_A8R8G8B8 rows; parts beyond the
-// screen stay as they are.
-bool ReadScreen(SDL_Window* window, int width, int height, uint8_t* dst, int dstPitch);
+// The screen's pixels from (0, 0) as D3DFMT_A8R8G8B8 rows, as much of width x
+// height as the screen has (*readWidth x *readHeight); the rest stays as it is.
+bool ReadScreen(SDL_Window* window, int width, int height, uint8_t* dst, int dstPitch,
+                int* readWidth, int* readHeight);
+// Lets go of what ReadScreen keeps between captures (its shared memory segment).
+void ReleaseScreenReader();
 
 }  // namespace d3dgl

@@ -14,3 +14,5 @@ set(VELMORIN_D3D8_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vertex_buffer_gl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/front_buffer_x11.cpp
 )
+# MIT-SHM for reading the screen.
+list(APPEND VELMORIN_STANDIN_EXTRA_LIBS ${X11_Xext_LIB})

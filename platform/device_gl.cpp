@@ -761,6 +761,10 @@ HRESULT DeviceGl::CreateImageSurface(UINT Width, UINT Height, D3DFORMAT Format,
   if (Width == 0 || Height == 0 || Width > 16384 || Height > 16384 || !IsPixelFormat(Format))
     return D3DERR_INVALIDCALL;
   MemoryImage image;
+  const size_t bytes = static_cast<size_t>(SurfacePitch(Format, static_cast<int>(Width))) * Height;
+  // Allocate clears it in place: the pages are already there.
+  const size_t spare = spareImageStorage_.capacity();
+  if (spare >= bytes && spare <= 2 * bytes) image.bits.swap(spareImageStorage_);
   if (!image.Allocate(Format, static_cast<int>(Width), static_cast<int>(Height)))
     return E_OUTOFMEMORY;
   *ppSurface = new ImageSurfaceGl(this, Format, std::move(image));

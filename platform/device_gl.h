@@ -23,6 +23,9 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void Forget(VertexBufferGl* buffer);
   // A resource bound another texture to upload into it.
   void TextureBindingChanged() { textureStageDirty_ = true; }
+  // A released image surface's pixels, for the next one of about that size: a
+  // screenshot a frame then touches no fresh pages.
+  void KeepImageStorage(std::vector<uint8_t>&& bits) { spareImageStorage_ = std::move(bits); }
 
   HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D8** ppD3D8) override;
   HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* pCaps) override;
@@ -112,7 +115,9 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void ShowOffscreenTarget(int drawableW, int drawableH);
   void KeepPresentedCopy(int drawableW, int drawableH);
   void PaceIfNeeded();
-  bool FillFrontBuffer(ImageSurfaceGl* surface);
+  bool FillFrontBuffer(ImageSurfaceGl* surface, int* coveredWidth, int* coveredHeight);
+  bool CopyOfLastFrameOnBlack(MemoryImage& image, int atX, int atY, int* coveredWidth,
+                              int* coveredHeight);
   bool CopyOfLastFrame(uint8_t* dst, int dstPitch, int width, int height, int atX, int atY);
 
   Direct3D8Gl* d3d_;
@@ -163,6 +168,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   RenderTarget resolve_;    // multisampled frames blitted at another size
   RenderTarget presented_;  // the last presented picture where the screen can't be read
   bool screenReadable_ = false;
+  std::vector<uint8_t> spareImageStorage_;
   bool pace_ = false;
   PresentPacer pacer_;
 };

@@ -255,3 +255,8 @@ IDirect3D8* WINAPI Direct3DCreate8(UINT SDKVersion) {
   if (!d3dgl::ProbeGl(&limits)) return nullptr;
   return new d3dgl::Direct3D8Gl(limits);
 }
+
+void StandInReleaseKeptDeviceResources() {
+  d3dgl::ReleaseScreenReader();
+  d3dgl::DropKeptGlContext();
+}

@@ -29,10 +29,14 @@ int SwapIntervalFor(UINT presentationInterval) {
   }
 }
 
-void FillOpaqueBlack(MemoryImage& image) {
+// Opaque black wherever the screen's picture did not reach: right of and below the
+// covered width x height at the top-left (all of it when nothing was covered).
+void FillOpaqueBlackOutside(MemoryImage& image, int coveredWidth, int coveredHeight) {
+  const int w = std::clamp(coveredWidth, 0, image.width);
+  const int h = std::clamp(coveredHeight, 0, image.height);
   for (int y = 0; y < image.height; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(image.bits.data() + static_cast<size_t>(y) * image.pitch);
-    std::fill(row, row + image.width, 0xff000000u);
+    std::fill(row + (y < h ? w : 0), row + image.width, 0xff000000u);
   }
 }
 
@@ -120,29 +124,49 @@ HRESULT DeviceGl::GetFrontBuffer(IDirect3DSurface8* pDestSurface) {
   if (surface->desc().Width < mode.Width || surface->desc().Height < mode.Height)
     return D3DERR_INVALIDCALL;
   MakeCurrent();
-  FillOpaqueBlack(surface->image());
-  return FillFrontBuffer(surface) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+  int coveredWidth = 0, coveredHeight = 0;
+  const bool read = FillFrontBuffer(surface, &coveredWidth, &coveredHeight);
+  if (!read) coveredWidth = coveredHeight = 0;
+  // Only what the read left: a whole-surface fill first costs a pass over it.
+  FillOpaqueBlackOutside(surface->image(), coveredWidth, coveredHeight);
+  return read ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
-bool DeviceGl::FillFrontBuffer(ImageSurfaceGl* surface) {
+// Writes the picture from the surface's top-left, *coveredWidth x *coveredHeight
+// of it; the caller blackens the rest.
+bool DeviceGl::FillFrontBuffer(ImageSurfaceGl* surface, int* coveredWidth, int* coveredHeight) {
   MemoryImage& image = surface->image();
+  *coveredWidth = *coveredHeight = 0;
+  const int modeW = static_cast<int>(mode_.Width), modeH = static_cast<int>(mode_.Height);
   if (fullscreen_) {
     // The display is the device's: its last frame at the mode's size, however the
     // screen scales it.
-    const RECT whole = {0, 0, static_cast<LONG>(mode_.Width), static_cast<LONG>(mode_.Height)};
     if (lastPresentedOffscreen_) {
       RenderTarget* shown = PresentedTarget();
-      return !shown || ReadTarget(shown, whole, D3DFMT_X8R8G8B8, image.bits.data(), image.pitch);
+      if (!shown) return true;
+      const RECT whole = {0, 0, modeW, modeH};
+      *coveredWidth = modeW;
+      *coveredHeight = modeH;
+      return ReadTarget(shown, whole, D3DFMT_X8R8G8B8, image.bits.data(), image.pitch);
     }
     if (screenReadable_)
-      return ReadScreen(sdl_, static_cast<int>(mode_.Width), static_cast<int>(mode_.Height),
-                        image.bits.data(), image.pitch);
-    return CopyOfLastFrame(image.bits.data(), image.pitch, image.width, image.height, 0, 0);
+      return ReadScreen(sdl_, modeW, modeH, image.bits.data(), image.pitch, coveredWidth, coveredHeight);
+    return CopyOfLastFrameOnBlack(image, 0, 0, coveredWidth, coveredHeight);
   }
-  if (screenReadable_) return ReadScreen(sdl_, image.width, image.height, image.bits.data(), image.pitch);
+  if (screenReadable_)
+    return ReadScreen(sdl_, image.width, image.height, image.bits.data(), image.pitch, coveredWidth,
+                      coveredHeight);
   int x = 0, y = 0;
   SDL_GetWindowPosition(sdl_, &x, &y);
-  return CopyOfLastFrame(image.bits.data(), image.pitch, image.width, image.height, x, y);
+  return CopyOfLastFrameOnBlack(image, x, y, coveredWidth, coveredHeight);
+}
+
+bool DeviceGl::CopyOfLastFrameOnBlack(MemoryImage& image, int atX, int atY, int* coveredWidth,
+                                      int* coveredHeight) {
+  FillOpaqueBlackOutside(image, 0, 0);
+  *coveredWidth = image.width;
+  *coveredHeight = image.height;
+  return CopyOfLastFrame(image.bits.data(), image.pitch, image.width, image.height, atX, atY);
 }
 
 // The copy of the last presented picture, placed at (atX, atY) and clipped.

@@ -44,6 +44,7 @@ void StandInLeaveDeviceFullscreen(HWND hwnd);
 // Every SDL window of the stand-in goes this way.
 void StandInDestroySdlWindow(SDL_Window* window);
 
-// Implemented by the Direct3D half, for the user32 half's SDL shutdown: deletes the
-// GL context kept between devices while SDL video still runs.
-void StandInDropKeptGlContext();
+// Implemented by the Direct3D half, for the user32 half's SDL shutdown: lets go of
+// what the devices keep for the next one (a GL context, the screen capture's
+// shared memory) while SDL video still runs.
+void StandInReleaseKeptDeviceResources();

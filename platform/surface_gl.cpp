@@ -74,7 +74,10 @@ ImageSurfaceGl::ImageSurfaceGl(DeviceGl* device, D3DFORMAT format, MemoryImage i
                    static_cast<UINT>(image_.height), D3DMULTISAMPLE_NONE);
 }
 
-ImageSurfaceGl::~ImageSurfaceGl() { device_->Release(); }
+ImageSurfaceGl::~ImageSurfaceGl() {
+  device_->KeepImageStorage(std::move(image_.bits));
+  device_->Release();
+}
 
 bool ImageSurfaceGl::ReadRect(const RECT& r, uint8_t* dst, int dstPitch) {
   const int bpp = BytesPerPixel(desc_.Format);

@@ -114,7 +114,7 @@ bool EnsureSdlVideo() {
 void ShutdownSdlVideo() {
   if (!g_videoStarted) return;
   ForgetFrameProbes();
-  StandInDropKeptGlContext();
+  StandInReleaseKeptDeviceResources();
   if (g_glLibraryHeld) SDL_GL_UnloadLibrary();
   g_glLibraryHeld = false;
   SDL_Quit();

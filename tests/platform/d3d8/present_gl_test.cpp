@@ -188,5 +188,46 @@ TEST_F(PresentGlTest, FrontBufferHoldsTheLastPresentedFrameAtTheWindowsPlace) {
   small->Release();
 }
 
+uint32_t PixelOf(IDirect3DSurface8* surface, int x, int y) {
+  D3DLOCKED_RECT locked;
+  if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return 0x12345678u;
+  const uint32_t pixel =
+      reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x];
+  surface->UnlockRect();
+  return pixel;
+}
+
+// Captures reuse their storage and read only what the screen has: a new surface
+// still starts cleared, and what lies beyond the screen comes out opaque black.
+TEST_F(PresentGlTest, FrontBufferSurfacesStartClearAndAreBlackBeyondTheScreen) {
+  device_ = Create(WindowedParameters(window_, desktop_.Format));
+  ASSERT_NE(nullptr, device_);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1, 0);
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  Image front;
+  ASSERT_TRUE(ReadFrontBuffer(device_, &front));  // leaves a released 1280 x 720 surface
+  const POINT at = ClientOrigin(window_);
+  ASSERT_EQ(0xff0000u, front.Rgb(at.x, at.y));
+
+  IDirect3DSurface8* again = nullptr;
+  ASSERT_EQ(D3D_OK, device_->CreateImageSurface(1280, 720, D3DFMT_A8R8G8B8, &again));
+  EXPECT_EQ(0u, PixelOf(again, at.x, at.y));
+  again->Release();
+
+  IDirect3DSurface8* large = nullptr;
+  ASSERT_EQ(D3D_OK, device_->CreateImageSurface(1280 + 40, 720 + 20, D3DFMT_A8R8G8B8, &large));
+  ASSERT_EQ(D3D_OK, device_->GetFrontBuffer(large));
+  EXPECT_EQ(0xffff0000u, PixelOf(large, at.x, at.y));
+  EXPECT_EQ(0xff000000u, PixelOf(large, 1280 + 10, 10));
+  EXPECT_EQ(0xff000000u, PixelOf(large, 10, 720 + 10));
+  EXPECT_EQ(0xff000000u, PixelOf(large, 1280 + 39, 720 + 19));
+  // The same surface captured again, at the same size: the kept segment serves.
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1, 0);
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(D3D_OK, device_->GetFrontBuffer(large));
+  EXPECT_EQ(0xff00ff00u, PixelOf(large, at.x, at.y));
+  large->Release();
+}
+
 }  // namespace
 }  // namespace d3d8test

@@ -39,8 +39,13 @@ bool StartXvfb(const XvfbOptions& options) {
   g_xvfb = fork();
   if (g_xvfb == 0) {
     close(fds[0]);
-    execlp("Xvfb", "Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", screen.c_str(),
-           "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+    if (options.sharedMemory) {
+      execlp("Xvfb", "Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", screen.c_str(),
+             "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+    } else {
+      execlp("Xvfb", "Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", screen.c_str(),
+             "-noreset", "-nolisten", "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(fds[1]);

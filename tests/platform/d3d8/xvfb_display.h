@@ -8,6 +8,7 @@ struct XvfbOptions {
   int width = 1280;
   int height = 720;
   int depth = 24;
+  bool sharedMemory = true;  // MIT-SHM; without it the screen is read through the socket
 };
 
 // Starts Xvfb and points DISPLAY at it (SDL then runs on x11); false on failure.
