@@ -227,6 +227,11 @@ void StandInDestroySdlWindow(SDL_Window* window) {
   if (colormap != None) FreeColormapIgnoringErrors(x.display, colormap);
 }
 
+void FinishPendingRequests(SDL_Window* window) {
+  X11Window x;
+  if (GetX11Window(window, &x)) XSync(x.display, False);
+}
+
 bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* height) {
   X11Window xw;
   if (!GetX11Window(window, &xw)) {

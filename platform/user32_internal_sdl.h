@@ -40,6 +40,9 @@ void ForgetFrameProbes();
 // the window manager has on the window now (SDL's own idea of it lags behind).
 // False where that cannot be done below SDL (not X11): SDL_SetWindowPosition then.
 bool MoveClientArea(SDL_Window* window, int x, int y);
+// Waits until the server has done every request made so far on SDL's connection
+// (X11; nothing elsewhere).
+void FinishPendingRequests(SDL_Window* window);
 // Where the client area really is on screen now, as the display server knows it
 // (SDL's own figures lag behind the window manager).
 bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* height);

@@ -38,6 +38,14 @@ int ShowDialog(HWND hWnd, const char* text, const char* caption, UINT type) {
   data.message = dialogText.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
+  // The dialog comes on a connection of its own. Without a window manager only the
+  // order of mapping keeps it above the program's windows: whatever the program
+  // asked of them (shown, raised) is done before the dialog maps.
+  for (WindowRecord* window : AllWindows()) {
+    if (window->sdl == nullptr) continue;
+    FinishPendingRequests(window->sdl);
+    break;  // one connection serves them all
+  }
   int pressed = -1;
   if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
   return pressed >= 0 ? pressed : MessageBoxClosedResult(type);

@@ -5,6 +5,7 @@
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <dirent.h>
 #include <signal.h>
@@ -384,6 +385,47 @@ TEST_F(BareX, TerminatingTakesTheDialogAlongAndShowsNoMore) {
   EXPECT_EQ(probe.Finish(5000, &printed), 0);
   EXPECT_EQ(printed, "result 0\nresult 0\n");
   EXPECT_TRUE(WaitUntil([] { return FindWindowIdByName("Probe to end").empty(); }, 3000));
+}
+
+// Top-level windows from the bottom of the stack up, as the server keeps them.
+std::vector<std::string> StackingOrder() {
+  std::vector<std::string> ids;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return ids;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) ids.push_back(std::to_string(children[i]));
+    XFree(children);
+  }
+  XCloseDisplay(display);
+  return ids;
+}
+
+int StackPosition(const std::vector<std::string>& order, const std::string& hexId) {
+  const std::string id = std::to_string(std::stoul(hexId, nullptr, 16));
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i] == id) return static_cast<int>(i);
+  return -1;
+}
+
+// Nothing but the order of mapping keeps a dialog above its owner here: the owner's
+// own requests (shown, raised) must all be done before the dialog maps.
+TEST_F(BareX, MessageBoxShowsAboveItsOwnerWindow) {
+  ChildProcess probe;
+  ASSERT_TRUE(probe.Start(USER32_MESSAGE_BOX_PROBE, std::to_string(MB_OK), "Owned probe", "1", "owned"));
+  std::string dialog, owner;
+  ASSERT_TRUE(WaitUntil([&] { return !(dialog = FindWindowIdByName("Owned probe")).empty(); }, 5000));
+  ASSERT_FALSE((owner = FindWindowIdByName("Probe owner")).empty());
+  WaitUntil([] { return false; }, 200);  // anything still on its way to the server arrives
+  const std::vector<std::string> order = StackingOrder();
+  EXPECT_GT(StackPosition(order, dialog), StackPosition(order, owner));
+  WaitUntil([] { return false; }, 300);  // the dialog draws its buttons before it takes keys
+  RunTool("xdotool windowfocus --sync " + dialog + " key Return");
+  std::string printed;
+  EXPECT_EQ(probe.Finish(5000, &printed), 0);
+  EXPECT_EQ(printed, "result 1\n");
 }
 
 // The same under a window manager, which adds a frame and does the closing.

@@ -117,7 +117,8 @@ int RunTool(const std::string& command, std::string* output) {
 }
 
 bool ChildProcess::Start(const std::string& path, const std::string& argument1,
-                         const std::string& argument2, const std::string& argument3) {
+                         const std::string& argument2, const std::string& argument3,
+                         const std::string& argument4) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   pid_ = fork();
@@ -125,6 +126,7 @@ bool ChildProcess::Start(const std::string& path, const std::string& argument1,
     close(fds[0]);
     dup2(fds[1], STDOUT_FILENO);
     execl(path.c_str(), path.c_str(), argument1.c_str(), argument2.c_str(), argument3.c_str(),
+          argument4.empty() ? static_cast<char*>(nullptr) : argument4.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }

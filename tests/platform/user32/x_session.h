@@ -36,7 +36,7 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 class ChildProcess {
  public:
   bool Start(const std::string& path, const std::string& argument1, const std::string& argument2,
-             const std::string& argument3 = "1");
+             const std::string& argument3 = "1", const std::string& argument4 = "");
   // Everything it printed until it ended (or the time is up); its exit code or -1.
   int Finish(int timeoutMs, std::string* output);
   void Terminate();
