@@ -15,7 +15,17 @@
 namespace d3dgl {
 namespace {
 
+// Mesa keeps state for every window a context has drawn to until the context
+// goes (resident memory grew by hundreds of MB over 160 rebuilds with one context
+// for all; with a fresh one every 8 devices, no more than with one per device):
+// a context serves this many devices, then makes way for a new one.
+constexpr int kDevicesPerContext = 8;
+
 SDL_GLContext g_kept = nullptr;
+int g_keptServed = 0;  // devices the kept context has served so far
+// The context a device took from the keeper, and how many it had served before.
+SDL_GLContext g_taken = nullptr;
+int g_takenServed = 0;
 int g_made = 0;
 
 // SDL's offscreen driver gives each window a GL surface of its own first size
@@ -53,6 +63,8 @@ SDL_GLContext TakeKept(SDL_Window* window) {
     SDL_GL_DeleteContext(context);  // a window of another visual: start afresh
     return nullptr;
   }
+  g_taken = context;
+  g_takenServed = g_keptServed;
   return context;
 }
 
@@ -71,10 +83,13 @@ void* AcquireGlContext(SDL_Window* window) {
 
 void ReturnGlContext(SDL_Window* window, void* context) {
   if (context == nullptr) return;
-  if (window != nullptr && g_kept == nullptr && MayKeep()) {
+  const int served = (context == g_taken ? g_takenServed : 0) + 1;
+  if (context == g_taken) g_taken = nullptr;
+  if (window != nullptr && g_kept == nullptr && MayKeep() && served < kDevicesPerContext) {
     RestoreInitialState();
     SDL_GL_MakeCurrent(window, nullptr);
     g_kept = context;
+    g_keptServed = served;
     return;
   }
   SDL_GL_MakeCurrent(window, nullptr);
