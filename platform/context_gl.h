@@ -1,7 +1,8 @@
 // The process's GL contexts for the devices. Releasing a device keeps its context
-// for the next device (one context at most), made current on the next device's
-// window: a rebuild then makes no new context, and llvmpipe keeps the shaders it
-// compiled for it (the scaled blit of a full-screen frame costs ~70 ms to compile).
+// for the next device (one context at most, for a few devices in turn), made
+// current on the next device's window: a rebuild then makes no new context, and
+// llvmpipe keeps the shaders it compiled for it (the scaled blit of a full-screen
+// frame costs ~70 ms to compile).
 // All stand-in windows have the same GL attributes, so the context fits them all.
 #pragma once
 
