@@ -1,6 +1,6 @@
 #!/bin/sh
 # The soak on a private Xvfb: tests/reliability/soak.sh BUILD_DIR [velmorin_soak options]
-#   full soak:  tests/reliability/soak.sh build --rebuilds 200 --frames 100000
+#   full soak:  tests/reliability/soak.sh build --rebuilds 200 --frames 100000 --check-x-resources
 #   CI version: tests/reliability/soak.sh build --rebuilds 12 --frames 3000 --check
 # Xvfb picks a free display itself (-displayfd) and is stopped by its PID.
 set -eu
