@@ -4,7 +4,8 @@
 set -eu
 cd "$(dirname "$0")"
 
-packages=$(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t\n' ' ')
+# Several lists may name the same package; each is asked for once.
+packages=$(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

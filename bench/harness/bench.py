@@ -387,12 +387,16 @@ class Bench:
                  verdict(ratios, lambda r: r <= 1.5) + " (%dx%d desktop)" % XVFB_SIZE)
 
     def texture_load(self):
+        """The loader on the stand-in's own device (the target's row: what the program
+        pays) and on the recording fake (for its parts: decode, mips, upload), against
+        djpeg plus a box mip chain on the same file, in alternating runs."""
         big = os.path.join(self.scratch, "big1024.jpg")
         tiny = os.path.join(self.scratch, "tiny.jpg")
         make_test_jpegs(big, tiny)
-        loader = os.path.join(self.tools, "texture", "texture_bench")
+        on_fake = os.path.join(self.tools, "texture", "texture_bench")
+        on_standin = os.path.join(self.tools, "texture", "texture_load_standin_bench")
         for label, path in (("textura.jpg", self.texture), ("1024x1024 JPEG", big)):
-            djpeg, plain_decode, mips = [], [], []
+            djpeg, plain_decode, mips, standin, shares = [], [], [], [], []
             for _ in range(self.args.pairs):
                 djpeg.append(time_command(["djpeg", "-outfile", "/dev/null", path], 9)
                              - time_command(["djpeg", "-outfile", "/dev/null", tiny], 9))
@@ -402,18 +406,29 @@ class Bench:
                 if match:
                     plain_decode.append(float(match.group(1)))
                     mips.append(float(match.group(2)))
-            reference = statistics.median(djpeg) + (statistics.median(mips) if mips else 0)
-            times = loader_times(loader, path, self.env())
+                times = loader_times(on_standin, path, self.env())
+                if "load" in times:
+                    standin.append(times["load"])
+                    shares.append(times.get("device_upload", 0))
+            reference_each = [d + m for d, m in zip(djpeg, mips or [0] * len(djpeg))]
+            reference = statistics.median(reference_each)
+            reference_text = "%.2f (djpeg %.2f, mips %.2f; in-process decode %.2f)" % (
+                reference, statistics.median(djpeg), statistics.median(mips) if mips else 0,
+                statistics.median(plain_decode) if plain_decode else 0)
+            if standin:
+                ratios = pair_ratios(standin, reference_each)
+                self.add("texture load %s on the stand-in vs djpeg + box mips" % label,
+                         "%.2f (device share %.2f)" % (statistics.median(standin),
+                                                       statistics.median(shares)),
+                         reference_text, "ms", ratio_text(ratios), "<= 1.2",
+                         verdict(ratios, lambda r: r <= 1.2))
+            times = loader_times(on_fake, path, self.env())
             ours = times.get("load")
             parts = ", ".join("%s %.2f" % (k, v) for k, v in sorted(times.items()) if k != "load")
-            self.add("texture load %s vs djpeg + box mips" % label,
-                     "%.2f (%s)" % (ours, parts) if ours else "n/a",
-                     "%.2f (djpeg %.2f, mips %.2f; in-process decode %.2f)" % (
-                         reference, statistics.median(djpeg),
-                         statistics.median(mips) if mips else 0,
-                         statistics.median(plain_decode) if plain_decode else 0),
-                     "ms", "%.2f" % (ours / reference) if ours else "n/a", "<= 1.2",
-                     ("met" if ours / reference <= 1.2 else "NOT met") if ours else "")
+            self.add("texture load %s on the recording fake" % label,
+                     "%.2f (%s)" % (ours, parts) if ours else "n/a", reference_text, "ms",
+                     "%.2f" % (ours / reference) if ours else "n/a", "",
+                     "(the fake zero-fills what it allocates: its own cost, not the loader's)")
 
     def instructions(self):
         """Instructions per frame, by the difference of two callgrind runs of different

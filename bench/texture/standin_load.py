@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The texture load on the stand-in's own device against djpeg plus a box mip chain,
-in alternating runs on a private Xvfb (the same files and references as
-bench/harness's texture row, which measures the load on the recording fake).
+in alternating runs on a private Xvfb: the texture rows of bench/run.sh on their own,
+for a quick look after a change to the loader or the device.
 
     bench/texture/standin_load.py [--build build] [--pairs 5]
 

@@ -13,9 +13,7 @@ jobs=$(nproc)
 status=0
 
 echo "== sanitizer build (build-sanitize)"
-# The hook adds tests/reliability where tests/CMakeLists.txt does not list it.
-cmake -S . -B build-sanitize -DVELMORIN_SANITIZE=address,undefined -DVELMORIN_BENCH=OFF \
-  -DCMAKE_PROJECT_velmorin_INCLUDE="$root/tests/reliability/include_hook.cmake" >/dev/null
+cmake -S . -B build-sanitize -DVELMORIN_SANITIZE=address,undefined -DVELMORIN_BENCH=OFF >/dev/null
 # Keep going past a target that fails, so the tests of the rest still run and report.
 if ! cmake --build build-sanitize -j"$jobs" -- -k >build-sanitize/build.log 2>&1; then
   grep -E 'error|Error' build-sanitize/build.log | head -n 40
