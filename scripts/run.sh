@@ -54,11 +54,13 @@ press() {  # held long enough for the program's loop to see it
   xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"
 }
 if kill -0 "$program_pid" 2>/dev/null; then
-  press F12
+  # Every frame with F12 down writes a file: let go as soon as the first one is there.
+  xdotool keydown F12
   i=0
-  while [ "$(ls screen[0-9][0-9][0-9].bmp 2>/dev/null || true)" = "$before" ] && [ "$i" -lt 50 ]; do
-    i=$((i + 1)); sleep 0.1
+  while [ "$(ls screen[0-9][0-9][0-9].bmp 2>/dev/null || true)" = "$before" ] && [ "$i" -lt 250 ]; do
+    i=$((i + 1)); sleep 0.02
   done
+  xdotool keyup F12
   press Escape
 fi
 
@@ -75,7 +77,7 @@ for f in screen[0-9][0-9][0-9].bmp; do
 $before
 " in *"
 $f
-"*) ;; *) shot="$f" ;; esac
+"*) ;; *) shot="$f"; break ;; esac
 done
 if [ -n "$shot" ]; then
   echo "Screenshot: $(pwd)/$shot"
