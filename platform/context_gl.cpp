@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/d3d8_diagnostics.h"
 
@@ -27,6 +28,19 @@ int g_keptServed = 0;  // devices the kept context has served so far
 SDL_GLContext g_taken = nullptr;
 int g_takenServed = 0;
 int g_made = 0;
+
+// Render targets of released devices, newest first, and the context they live in.
+// A full-screen device leaves two; a windowed one after it, none of its own.
+constexpr size_t kKeptTargets = 4;
+std::vector<RenderTarget> g_keptTargets;
+SDL_GLContext g_targetsContext = nullptr;
+
+// The context is going: its objects go with it.
+void ForgetTargetsOf(SDL_GLContext context) {
+  if (context == nullptr || context != g_targetsContext) return;
+  g_keptTargets.clear();
+  g_targetsContext = nullptr;
+}
 
 // SDL's offscreen driver gives each window a GL surface of its own first size
 // that a context learns only when first made current: no reuse there.
@@ -60,6 +74,7 @@ SDL_GLContext TakeKept(SDL_Window* window) {
   g_kept = nullptr;
   if (context == nullptr) return nullptr;
   if (SDL_GL_MakeCurrent(window, context) != 0) {
+    ForgetTargetsOf(context);
     SDL_GL_DeleteContext(context);  // a window of another visual: start afresh
     return nullptr;
   }
@@ -92,11 +107,46 @@ void ReturnGlContext(SDL_Window* window, void* context) {
     g_keptServed = served;
     return;
   }
+  ForgetTargetsOf(context);
   SDL_GL_MakeCurrent(window, nullptr);
   SDL_GL_DeleteContext(context);
 }
 
+void KeepRenderTarget(RenderTarget* target) {
+  if (target->framebuffer == 0) return;
+  SDL_GLContext current = SDL_GL_GetCurrentContext();
+  if (g_keptTargets.empty()) g_targetsContext = current;
+  if (current == nullptr || current != g_targetsContext) {
+    DestroyRenderTarget(target);
+    return;
+  }
+  SetAsideRenderTarget(target);
+  g_keptTargets.insert(g_keptTargets.begin(), *target);
+  *target = RenderTarget();
+  while (g_keptTargets.size() > kKeptTargets) {
+    DeleteSetAsideRenderTarget(&g_keptTargets.back());
+    g_keptTargets.pop_back();
+  }
+}
+
+bool ObtainRenderTarget(RenderTarget* target, int width, int height, unsigned colorFormat,
+                        unsigned depthFormat, int samples) {
+  if (g_targetsContext != nullptr && SDL_GL_GetCurrentContext() == g_targetsContext) {
+    for (auto kept = g_keptTargets.begin(); kept != g_keptTargets.end(); ++kept) {
+      if (kept->width != width || kept->height != height || kept->colorFormat != colorFormat ||
+          kept->depthFormat != depthFormat || kept->samples != samples)
+        continue;
+      *target = *kept;
+      g_keptTargets.erase(kept);
+      TakeBackRenderTarget(target);
+      return true;
+    }
+  }
+  return CreateRenderTarget(target, width, height, colorFormat, depthFormat, samples);
+}
+
 void DropKeptGlContext() {
+  ForgetTargetsOf(g_kept);
   if (g_kept != nullptr) SDL_GL_DeleteContext(g_kept);
   g_kept = nullptr;
 }

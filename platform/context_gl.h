@@ -6,6 +6,8 @@
 // All stand-in windows have the same GL attributes, so the context fits them all.
 #pragma once
 
+#include "platform/objects_gl.h"
+
 struct SDL_Window;
 
 namespace d3dgl {
@@ -15,8 +17,17 @@ namespace d3dgl {
 void* AcquireGlContext(SDL_Window* window);
 // Hands back a context from AcquireGlContext. It must be current on `window`
 // (null when the window is already gone: the context is deleted then). Every GL
-// object the device made must be deleted by now.
+// object the device made must be deleted, or given to KeepRenderTarget, by now.
 void ReturnGlContext(SDL_Window* window, void* context);
+// Render targets outlive their device with the kept context, for the next device
+// that asks for the same size, formats and samples: llvmpipe zero-fills a new
+// render buffer, and a full-screen F4 at 800 x 600 paid 3-5 ms for its pair of
+// targets. Both need the device's context current.
+// Takes the target (left empty); the context keeps a few, the newest, while it is kept.
+void KeepRenderTarget(RenderTarget* target);
+// A kept target of that shape, or a new one as CreateRenderTarget makes it.
+bool ObtainRenderTarget(RenderTarget* target, int width, int height, unsigned colorFormat,
+                        unsigned depthFormat, int samples);
 // Deletes the kept context; before SDL video ends.
 void DropKeptGlContext();
 

@@ -66,6 +66,8 @@ bool CreateRenderTarget(RenderTarget* target, int width, int height, unsigned co
   made.width = width;
   made.height = height;
   made.samples = samples;
+  made.colorFormat = colorFormat;
+  made.depthFormat = depthFormat;
   made.framebuffer = NewFramebuffer();
   glBindFramebuffer(GL_FRAMEBUFFER, made.framebuffer);
   made.color = NewRenderbuffer();
@@ -101,6 +103,21 @@ void DestroyRenderTarget(RenderTarget* target) {
   DeleteRenderbuffer(&target->color);
   DeleteFramebuffer(&target->framebuffer);
   *target = RenderTarget();
+}
+
+namespace {
+int NamesOf(const RenderTarget& target) {
+  return (target.framebuffer != 0) + (target.color != 0) + (target.depth != 0);
+}
+}  // namespace
+
+void SetAsideRenderTarget(RenderTarget* target) { LiveGlNameCount() -= NamesOf(*target); }
+
+void TakeBackRenderTarget(RenderTarget* target) { LiveGlNameCount() += NamesOf(*target); }
+
+void DeleteSetAsideRenderTarget(RenderTarget* target) {
+  TakeBackRenderTarget(target);
+  DestroyRenderTarget(target);
 }
 
 }  // namespace d3dgl

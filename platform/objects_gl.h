@@ -25,11 +25,18 @@ struct RenderTarget {
   int width = 0;
   int height = 0;
   int samples = 0;
+  unsigned colorFormat = 0;
+  unsigned depthFormat = 0;
 };
 // Needs the device's context current. False (and nothing left made) when the
 // driver cannot make it, out of memory included.
 bool CreateRenderTarget(RenderTarget* target, int width, int height, unsigned colorFormat,
                         unsigned depthFormat, int samples);
 void DestroyRenderTarget(RenderTarget* target);
+// A target set aside leaves the count of live names until it is taken back; one
+// deleted while set aside leaves the count as it is.
+void SetAsideRenderTarget(RenderTarget* target);
+void TakeBackRenderTarget(RenderTarget* target);
+void DeleteSetAsideRenderTarget(RenderTarget* target);
 
 }  // namespace d3dgl

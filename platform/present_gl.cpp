@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/context_gl.h"
 #include "platform/device_gl.h"
 
 namespace d3dgl {
@@ -76,7 +77,7 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
     GlPixels pixels;
     GlPixelsFor(params_.BackBufferFormat, &pixels);
     if (!resolve_.framebuffer &&
-        !CreateRenderTarget(&resolve_, bw, bh, pixels.internalFormat, 0, 0))
+        !ObtainRenderTarget(&resolve_, bw, bh, pixels.internalFormat, 0, 0))
       return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer);
@@ -99,7 +100,7 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
 void DeviceGl::KeepPresentedCopy(int drawableW, int drawableH) {
   if (presented_.width != drawableW || presented_.height != drawableH) {
     DestroyRenderTarget(&presented_);
-    if (!CreateRenderTarget(&presented_, drawableW, drawableH, GL_RGBA8, 0, 0)) return;
+    if (!ObtainRenderTarget(&presented_, drawableW, drawableH, GL_RGBA8, 0, 0)) return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/context_gl.h"
 #include "platform/device_gl.h"
 
 namespace d3dgl {
@@ -46,7 +47,7 @@ bool DeviceGl::EnsureOffscreenTargets() {
   const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
   for (int i = 0; i < count; ++i) {
     if (targets_[i].framebuffer) continue;
-    if (!CreateRenderTarget(&targets_[i], static_cast<int>(params_.BackBufferWidth),
+    if (!ObtainRenderTarget(&targets_[i], static_cast<int>(params_.BackBufferWidth),
                             static_cast<int>(params_.BackBufferHeight), pixels.internalFormat,
                             depth, samples_)) {
       for (RenderTarget& t : targets_) DestroyRenderTarget(&t);
@@ -56,10 +57,11 @@ bool DeviceGl::EnsureOffscreenTargets() {
   return true;
 }
 
+// Into the kept context's hands: the next device of this shape takes them as they are.
 void DeviceGl::ReleaseFrameTargets() {
-  for (RenderTarget& t : targets_) DestroyRenderTarget(&t);
-  DestroyRenderTarget(&resolve_);
-  DestroyRenderTarget(&presented_);
+  for (RenderTarget& t : targets_) KeepRenderTarget(&t);
+  KeepRenderTarget(&resolve_);
+  KeepRenderTarget(&presented_);
 }
 
 RenderTarget* DeviceGl::CurrentTarget() { return &targets_[current_]; }

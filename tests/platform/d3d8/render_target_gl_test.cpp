@@ -35,5 +35,44 @@ TEST_F(RenderTargetGlTest, DesktopFormatDrawsIntoTheWindowItself) {
   EXPECT_GT(ObjectsForTwoFrames(D3DFMT_R5G6B5), 0);
 }
 
+// A released device's targets wait for the next device of their shape; a device of
+// any other size, format or depth makes its own. Each frame clears depth in front
+// of a quad: hidden where the target has depth, drawn where it has none.
+TEST_F(RenderTargetGlTest, KeptTargetsServeOnlyADeviceOfTheirShape) {
+  struct Shape {
+    int width, height;
+    D3DFORMAT format;
+    bool depth;
+  };
+  const Shape a = {640, 480, D3DFMT_R5G6B5, true};
+  // Each other shape just before `a`: its targets are the newest kept.
+  const Shape shapes[] = {{640, 480, D3DFMT_R5G6B5, false}, a, {320, 240, D3DFMT_R5G6B5, true}, a,
+                          {640, 480, D3DFMT_X8R8G8B8, true}, a, a};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height << " format "
+                                      << shape.format << (shape.depth ? " depth" : ""));
+    D3DPRESENT_PARAMETERS p = FullscreenParameters(window_, shape.width, shape.height, shape.format);
+    p.EnableAutoDepthStencil = shape.depth ? TRUE : FALSE;
+    IDirect3DDevice8* device = Create(p);
+    ASSERT_NE(nullptr, device);
+    for (int frame = 0; frame < 2; ++frame) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | (shape.depth ? D3DCLEAR_ZBUFFER : 0), 0xffff0000,
+                    0.25f, 0);
+      device->BeginScene();
+      DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
+      device->EndScene();
+      const Image back = ReadBackBuffer(device);
+      EXPECT_EQ(shape.width, back.width);
+      EXPECT_EQ(shape.height, back.height);
+      if (back.width == shape.width && back.height == shape.height) {
+        EXPECT_EQ(shape.depth ? 0xff0000u : 0xffffffu, back.Rgb(30, 30));
+        EXPECT_EQ(0xff0000u, back.Rgb(shape.width - 1, shape.height - 1));
+      }
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    device->Release();
+  }
+}
+
 }  // namespace
 }  // namespace d3d8test
