@@ -35,7 +35,7 @@ bool RegisterWindowClass() {
 
 // The window rectangle whose client area is width x height, in every mode.
 RECT OuterRectangle(int width, int height) {
-  RECT outer;
+  RECT outer = {0, 0, width, height};  // what SetRect makes, should the call fail
   SetRect(&outer, 0, 0, width, height);
   AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
   return outer;

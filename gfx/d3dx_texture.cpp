@@ -150,8 +150,8 @@ HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, Image* image, D3DCOLOR
   hr = texture->LockRect(level, &locked, nullptr, 0);
   if (FAILED(hr)) return hr;
   d3dx::PackImageKeyed(image, key, format, static_cast<uint8_t*>(locked.pBits), locked.Pitch);
-  texture->UnlockRect(level);
-  return D3D_OK;
+  // A refused unlock may mean the pixels never reach the texture.
+  return texture->UnlockRect(level);
 }
 
 // Each level is packed, then filtered into the next in the same buffer where it can be.

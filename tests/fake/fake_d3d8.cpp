@@ -295,8 +295,11 @@ class FakeSurface final : public IDirect3DSurface8, public Object {
     return call.result = FAILED(locked_result) ? locked_result : static_cast<HRESULT>(choice.Or(locked_result));
   }
   HRESULT STDMETHODCALLTYPE UnlockRect() override {
+    const Choice choice = ChooseFor("UnlockRect");
     Call& call = Enter("UnlockRect");
-    return call.result = pixels().Unlock();
+    // A refused unlock still ends the lock, so that a release afterwards is sound.
+    const HRESULT unlocked = pixels().Unlock();
+    return call.result = choice.FailsHr() ? choice.Hr() : unlocked;
   }
 
  protected:
@@ -343,7 +346,9 @@ class FakeTexture final : public IDirect3DTexture8, public Object {
     return static_cast<DWORD>(levels_.size());
   }
   HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override {
+    const Choice choice = ChooseFor("GetLevelDesc");
     Call& call = Enter("GetLevelDesc", {level});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     if (level >= levels_.size() || !desc) return call.result = D3DERR_INVALIDCALL;
     *desc = levels_[level].Desc(usage_, pool_);
     return call.result = D3D_OK;
@@ -367,9 +372,11 @@ class FakeTexture final : public IDirect3DTexture8, public Object {
     return call.result = levels_[level].Lock(locked, rect);
   }
   HRESULT STDMETHODCALLTYPE UnlockRect(UINT level) override {
+    const Choice choice = ChooseFor("UnlockRect");
     Call& call = Enter("UnlockRect", {level});
     if (level >= levels_.size()) return call.result = D3DERR_INVALIDCALL;
-    return call.result = levels_[level].Unlock();
+    const HRESULT unlocked = levels_[level].Unlock();
+    return call.result = choice.FailsHr() ? choice.Hr() : unlocked;
   }
 
  private:
@@ -569,20 +576,26 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE EndScene() override {
+    const Choice choice = ChooseFor("EndScene");
     Call& call = Enter("EndScene");
+    if (choice.FailsHr()) return call.result = choice.Hr();
     if (!inScene_) return call.result = D3DERR_INVALIDCALL;
     inScene_ = false;
     return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                                   DWORD stencil) override {
+    const Choice choice = ChooseFor("Clear");
     Call& call = Enter("Clear", {count, AsArg(rects), flags, color, stencil});
     call.reals = {z};
+    if (choice.FailsHr()) return call.result = choice.Hr();
     const bool bad = (count && !rects) || ((flags & D3DCLEAR_ZBUFFER) && !params_.EnableAutoDepthStencil);
     return call.result = bad ? D3DERR_INVALIDCALL : D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override {
+    const Choice choice = ChooseFor("SetTransform");
     Call& call = Enter("SetTransform", {state});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     if (!matrix) return call.result = D3DERR_INVALIDCALL;
     call.matrix = *matrix;
     transforms_[state] = *matrix;
@@ -611,7 +624,9 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+    const Choice choice = ChooseFor("SetRenderState");
     Call& call = Enter("SetRenderState", {state, value});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     renderStates_[state] = value;
     return call.result = D3D_OK;
   }
@@ -630,7 +645,9 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override {
+    const Choice choice = ChooseFor("SetTexture");
     Call& call = Enter("SetTexture", {stage, AsArg(texture), IdOf(texture)});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     if (stage >= 8) return call.result = D3DERR_INVALIDCALL;
     auto* bound = dynamic_cast<FakeTexture*>(texture);
     if (texture && !bound) return call.result = D3DERR_INVALIDCALL;
@@ -647,7 +664,9 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override {
+    const Choice choice = ChooseFor("SetTextureStageState");
     Call& call = Enter("SetTextureStageState", {stage, type, value});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     if (stage >= 8) return call.result = D3DERR_INVALIDCALL;
     stageStates_[{stage, type}] = value;
     return call.result = D3D_OK;
@@ -671,9 +690,11 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     return call.result = fits ? D3D_OK : D3DERR_INVALIDCALL;
   }
   HRESULT STDMETHODCALLTYPE SetVertexShader(DWORD handle) override {
-    Enter("SetVertexShader", {handle}).result = D3D_OK;
+    const Choice choice = ChooseFor("SetVertexShader");
+    Call& call = Enter("SetVertexShader", {handle});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     vertexShader_ = handle;
-    return D3D_OK;
+    return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE GetVertexShader(DWORD* handle) override {
     Call& call = Enter("GetVertexShader");
@@ -682,7 +703,9 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
     return call.result = D3D_OK;
   }
   HRESULT STDMETHODCALLTYPE SetStreamSource(UINT number, IDirect3DVertexBuffer8* data, UINT stride) override {
+    const Choice choice = ChooseFor("SetStreamSource");
     Call& call = Enter("SetStreamSource", {number, AsArg(data), stride, IdOf(data)});
+    if (choice.FailsHr()) return call.result = choice.Hr();
     auto* buffer = dynamic_cast<FakeVertexBuffer*>(data);
     if (number != 0 || (data && !buffer)) return call.result = D3DERR_INVALIDCALL;
     if (buffer) buffer->AddInternalRef();

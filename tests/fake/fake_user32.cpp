@@ -423,9 +423,10 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 }
 
 HWND WINAPI SetFocus(HWND hwnd) {
+  const Choice choice = Choose("SetFocus", Kind::None);
   const size_t index = fake::Calls().size();
   Record("SetFocus", Kind::None, 0, {AsArg(hwnd)});
-  if (hwnd && !fi::FindLive(hwnd)) return nullptr;
+  if (choice.FailsZero() || (hwnd && !fi::FindLive(hwnd))) return nullptr;
   const HWND previous = fi::u32().focus;
   if (hwnd) {
     fi::ActivateWindow(hwnd);
@@ -437,8 +438,10 @@ HWND WINAPI SetFocus(HWND hwnd) {
 }
 
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom) {
-  Record("SetRect", Kind::None, 0, {left, top, right, bottom}).result = rect ? TRUE : FALSE;
-  if (!rect) return FALSE;
+  const Choice choice = Choose("SetRect", Kind::None);
+  Record("SetRect", Kind::None, 0, {left, top, right, bottom}).result =
+      rect && !choice.FailsZero() ? TRUE : FALSE;
+  if (!rect || choice.FailsZero()) return FALSE;
   *rect = {left, top, right, bottom};
   return TRUE;
 }

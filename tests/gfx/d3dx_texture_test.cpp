@@ -331,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"system-memory texture refused", [] { fake::Fail("CreateTexture", 1); }, GoodJpeg, false},
         FailureCase{"default-pool texture refused", [] { fake::Fail("CreateTexture", 2); }, GoodJpeg, false},
         FailureCase{"lock refused", [] { fake::Fail("Texture::LockRect", 3); }, GoodJpeg, false},
+        FailureCase{"unlock refused", [] { fake::Fail("Texture::UnlockRect", 2); }, GoodJpeg, false},
+        FailureCase{"level description refused", [] { fake::Fail("GetLevelDesc"); }, GoodJpeg, false},
         FailureCase{"update refused", [] { fake::Fail("UpdateTexture"); }, GoodJpeg, false}));
 
 TEST_F(TextureLoader, InvalidArgumentsFailWithoutTouchingTheDevice) {

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -44,16 +43,9 @@ struct Outcome {
 // Calls whose result says nothing about failure: counts, callbacks, the queue.
 const std::set<std::string> kNotFailable = {"Release",          "AddRef",           "ShowCursor",     "WindowProc",
                                             "TranslateMessage", "DispatchMessageA", "DefWindowProcA", "PostQuitMessage",
-                                            "PeekMessageA",     "QueryInterface"};
+                                            "PeekMessageA",     "QueryInterface",   "GetLevelCount"};
 
 const Outcome kSilent{};
-
-// Calls the recording fake answers without consulting its rules, so a failure cannot be
-// injected; their rows stay for the day it can.
-const std::set<std::string> kFakeCannotFail = {
-    "SetRect",     "SetFocus",      "SetRenderState", "SetTransform",    "SetTextureStageState",
-    "Clear",       "EndScene",      "SetTexture",     "SetStreamSource", "SetVertexShader",
-    "GetDirect3D", "GetLevelCount", "GetLevelDesc",   "UnlockRect"};
 
 // A build's failures, wherever the build runs (start or F4). A call the table does not
 // name fails the test: a new call needs a decision here.
@@ -90,7 +82,6 @@ const std::map<std::string, Outcome> kBuildOutcomes = {
     {"LockRect", {{kTextureBox, kMessageScene}}},
     {"UnlockRect", {{kTextureBox, kMessageScene}}},
     {"UpdateTexture", {{kTextureBox, kMessageScene}}},
-    {"GetLevelCount", {{kTextureBox, kMessageScene}}},
 };
 
 // Nothing in a frame is examined: it goes on, and so does the program.
@@ -274,7 +265,7 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageOrNoneAndLeavesNothingBehi
   ASSERT_GT(injections.size(), 30u);
   EXPECT_THAT(fake::MessageBoxes(), ::testing::IsEmpty());
 
-  std::set<std::string> ineffective;
+  std::set<std::string> ineffective;  // failures the fake did not carry out
   for (const Injection& injection : injections) {
     SCOPED_TRACE(Describe(injection));
     const Outcome* expected = Expected(injection);
@@ -286,7 +277,6 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageOrNoneAndLeavesNothingBehi
     for (int k = 0; k < injection.count; ++k) fake::Fail(injection.name, injection.occurrence + k);
     const int exitCode = RunSession();
     if (!FailureTookEffect(injection)) {
-      // The fake cannot fail this call yet: say so rather than pass on nothing.
       ineffective.insert(injection.name);
       continue;
     }
@@ -305,14 +295,7 @@ TEST_P(FaultInjection, EveryFailingCallGivesItsMessageOrNoneAndLeavesNothingBehi
       EXPECT_EQ(std::filesystem::exists("screen000.bmp"), expected->screenshot);
     }
   }
-  // Only calls the fake knowingly cannot fail may be passed over.
-  std::set<std::string> unexpected;
-  for (const std::string& name : ineffective) {
-    if (!kFakeCannotFail.count(name)) unexpected.insert(name);
-  }
-  EXPECT_THAT(unexpected, ::testing::IsEmpty()) << "failures the fake did not carry out";
-  for (const std::string& name : ineffective)
-    std::printf("not injected (the fake always succeeds): %s\n", name.c_str());
+  EXPECT_THAT(ineffective, ::testing::IsEmpty()) << "the fake did not fail these calls";
 }
 
 INSTANTIATE_TEST_SUITE_P(StartModes, FaultInjection, ::testing::Bool(),
