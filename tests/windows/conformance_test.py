@@ -43,9 +43,8 @@ class ConformanceTest(unittest.TestCase):
         self.assertIn("fullscreen16.format", results)
 
     def test_standin_agrees_with_wine(self):
-        if not os.path.exists(LINUX_CONFORMANCE):
-            self.skipTest("no stand-in build of the conformance program at %s"
-                          % LINUX_CONFORMANCE)
+        self.assertTrue(os.path.exists(LINUX_CONFORMANCE),
+                        "no stand-in build of the conformance program at %s" % LINUX_CONFORMANCE)
         (reference, ref_errors), _ = self.run_and_read(
             ["wine", wine_host.CONFORMANCE_EXE], "wine.txt")
         (measured, got_errors), _ = self.run_and_read([LINUX_CONFORMANCE], "standin.txt")
