@@ -1,5 +1,6 @@
 # The user32 half of the stand-in (over SDL2, with Xlib for the window frame).
 set(VELMORIN_USER32_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/display_mode_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user32_cursor_sdl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user32_def_window_proc_sdl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user32_event_translate_sdl.cpp
