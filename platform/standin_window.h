@@ -33,11 +33,17 @@ struct StandInDesktop {
 };
 bool StandInGetDesktop(StandInDesktop* desktop);
 
-// A full-screen device takes the whole screen with its window: borderless at the
-// screen's origin and size (with or without a window manager), and from then on the
-// window reports the device's mode size as its client area in GetClientRect and
-// WM_SIZE, as a real mode switch would. Leaving restores the window as it was.
-void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight);
+// A full-screen device takes the whole screen with its window. Where the display
+// offers a mode of exactly the device's size, the display switches to it (at
+// refreshHz where offered; 0, or a rate not offered, takes the fastest at that
+// size) once the window is shown; elsewhere the window covers the screen borderless
+// at the desktop's mode and the device scales its frame into it. Either way (with
+// or without a window manager) the window reports the device's mode size as its
+// client area in GetClientRect and WM_SIZE from then on. Leaving restores the
+// window as it was and the desktop's mode; hiding or minimising the window gives the
+// desktop its mode back until it shows again, and destroying it or the end of SDL
+// video do so for good.
+void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz = 0);
 void StandInLeaveDeviceFullscreen(HWND hwnd);
 
 // SDL_DestroyWindow, and the X colormap SDL's X11 back end leaves behind with it.

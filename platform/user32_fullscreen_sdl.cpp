@@ -1,17 +1,29 @@
-// Implements StandInEnterDeviceFullscreen and StandInLeaveDeviceFullscreen: a
-// full-screen device's window becomes a borderless window at the screen's origin
-// and size (SDL's own full screen does not cover the screen without a window
-// manager), and reports the device's mode size as its client area until it leaves.
-// Not implemented: display mode changes (the Direct3D half scales its frame).
+// Implements StandInEnterDeviceFullscreen and StandInLeaveDeviceFullscreen. Where the
+// window's display offers a mode of the device's size, the window takes SDL's full
+// screen in that mode: SDL switches the display while the window is shown, and back
+// to the desktop's mode while it is hidden or minimised (as SDL does when another
+// window takes the focus), and when it is destroyed or leaves. Elsewhere the window
+// becomes a borderless window at the screen's origin and size, and the Direct3D half
+// scales its frame into it. Either way the window reports the device's mode size as
+// its client area until it leaves.
+// Not implemented: a choice of mode by colour depth; the desktop's mode restored
+// after the program is killed outright (SIGKILL).
+#include <vector>
+
+#include "platform/display_mode_choice.h"
 #include "platform/standin_window.h"
 #include "platform/user32_internal_sdl.h"
 
 namespace {
 
+int DisplayOf(SDL_Window* window) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  return display < 0 ? 0 : display;
+}
+
 SDL_Rect ScreenOf(SDL_Window* window) {
   SDL_Rect bounds{0, 0, 0, 0};
-  int display = SDL_GetWindowDisplayIndex(window);
-  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
+  if (SDL_GetDisplayBounds(DisplayOf(window), &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
   return bounds;
 }
 
@@ -32,9 +44,68 @@ void SetDecorations(WindowRecord& window, bool bordered, bool resizable) {
   window.frame = bordered ? frame : FrameExtents{};
 }
 
+// The mode of exactly this size that the window's display offers, unless the
+// desktop already runs in it (a switch would change nothing but the window manager's
+// part in it).
+bool ModeToSwitchTo(SDL_Window* window, int width, int height, int refreshHz,
+                    SDL_DisplayMode* chosen) {
+  const int display = DisplayOf(window);
+  std::vector<SDL_DisplayMode> modes;
+  std::vector<OfferedMode> offered;
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    modes.push_back(mode);
+    offered.push_back({mode.w, mode.h, mode.refresh_rate});
+  }
+  const int index = ChooseFullscreenMode(offered, width, height, refreshHz);
+  if (index < 0) return false;
+  *chosen = modes[static_cast<size_t>(index)];
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == chosen->w &&
+      desktop.h == chosen->h && desktop.refresh_rate == chosen->refresh_rate)
+    return false;
+  return true;
+}
+
+// Puts the window in SDL's full screen at the chosen mode, the window placed at the
+// mode's size first: without a window manager SDL's full screen moves and sizes
+// nothing on the X server, and SDL's own figures then say it did. A shown window
+// switches the display now and must end up covering the mode; a hidden one switches
+// when it is shown.
+bool SwitchDisplayMode(WindowRecord& window, const SDL_DisplayMode& mode) {
+  const SDL_Rect origin = ScreenOf(window.sdl);
+  PlaceClientArea(window, origin.x, origin.y, mode.w, mode.h);
+  SettlePlacement(window);
+  if (SDL_SetWindowDisplayMode(window.sdl, &mode) != 0 ||
+      SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window.sdl, 0);
+    return false;
+  }
+  window.displayModeSwitched = true;
+  if (!window.mapped) return true;
+  SettlePlacement(window);
+  SDL_DisplayMode now{};
+  int x = 0, y = 0, width = 0, height = 0;
+  const bool known = TrueClientGeometry(window.sdl, &x, &y, &width, &height);
+  if (SDL_GetCurrentDisplayMode(DisplayOf(window.sdl), &now) == 0 && now.w == mode.w &&
+      now.h == mode.h && (!known || (width == mode.w && height == mode.h)))
+    return true;
+  SDL_SetWindowFullscreen(window.sdl, 0);
+  window.displayModeSwitched = false;
+  return false;
+}
+
+void CoverScreen(WindowRecord& window) {
+  const SDL_Rect screen = ScreenOf(window.sdl);
+  PlaceClientArea(window, screen.x, screen.y, screen.w, screen.h);
+  SettlePlacement(window);
+}
+
 }  // namespace
 
-void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight) {
+void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz) {
   WindowRecord* window = FindWindow(hwnd);
   if (window == nullptr || modeWidth <= 0 || modeHeight <= 0) return;
   if (!window->deviceFullscreen) SaveGeometry(*window);
@@ -42,9 +113,15 @@ void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight) {
   window->input.modeWidth = modeWidth;
   window->input.modeHeight = modeHeight;
   SetDecorations(*window, false, false);
-  const SDL_Rect screen = ScreenOf(window->sdl);
-  PlaceClientArea(*window, screen.x, screen.y, screen.w, screen.h);
-  SettlePlacement(*window);
+  SDL_DisplayMode mode{};
+  const bool switched = ModeToSwitchTo(window->sdl, modeWidth, modeHeight, refreshHz, &mode) &&
+                        SwitchDisplayMode(*window, mode);
+  if (!switched) {
+    // A device of another size on a window still in a mode of its own.
+    if (window->displayModeSwitched) SDL_SetWindowFullscreen(window->sdl, 0);
+    window->displayModeSwitched = false;
+    CoverScreen(*window);
+  }
   if (window->mapped) SDL_RaiseWindow(window->sdl);
   RefreshInputGeometry(*window);
   ReportClientSize(*window);
@@ -56,6 +133,10 @@ void StandInLeaveDeviceFullscreen(HWND hwnd) {
   window->deviceFullscreen = false;
   window->input.modeWidth = 0;
   window->input.modeHeight = 0;
+  if (window->displayModeSwitched) {
+    SDL_SetWindowFullscreen(window->sdl, 0);
+    window->displayModeSwitched = false;
+  }
   SetDecorations(*window, window->savedBordered, window->savedResizable);
   PlaceClientArea(*window, window->savedX, window->savedY, window->savedWidth, window->savedHeight);
   SettlePlacement(*window);

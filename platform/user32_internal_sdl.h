@@ -81,6 +81,9 @@ struct WindowRecord {
   bool deviceFullscreen = false;
   int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
   bool savedBordered = true, savedResizable = true;
+  // The display runs in a mode of the device's size for this window (SDL full
+  // screen); false where the window covers the screen at the desktop's mode.
+  bool displayModeSwitched = false;
 };
 
 WindowRecord* FindWindow(HWND hwnd);
