@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d8_com.h"
@@ -84,12 +87,41 @@ class SurfaceGl : public IDirect3DSurface8 {
   D3DSURFACE_DESC desc_ = {};
 };
 
+// Bytes from calloc, whose large blocks are pages the kernel hands out zeroed: a new
+// image reads as zeros without a pass writing them before the caller's own pixels.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;  // already zero
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+  template <class U>
+  bool operator!=(const ZeroedAllocator<U>&) const noexcept { return false; }
+};
+using ImageBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+
 // A surface in system memory: image surfaces and the levels of lockable textures.
 struct MemoryImage {
   int width = 0;
   int height = 0;
   int pitch = 0;
-  std::vector<uint8_t> bits;
+  ImageBytes bits;
   bool Allocate(D3DFORMAT format, int w, int h);
   uint8_t* At(int x, int y, int bytesPerPixel) { return bits.data() + y * pitch + x * bytesPerPixel; }
 };

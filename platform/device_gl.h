@@ -25,7 +25,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void TextureBindingChanged() { textureStageDirty_ = true; }
   // A released image surface's pixels, for the next one of about that size: a
   // screenshot a frame then touches no fresh pages.
-  void KeepImageStorage(std::vector<uint8_t>&& bits) { spareImageStorage_ = std::move(bits); }
+  void KeepImageStorage(ImageBytes&& bits) { spareImageStorage_ = std::move(bits); }
 
   HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D8** ppD3D8) override;
   HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* pCaps) override;
@@ -168,7 +168,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   RenderTarget resolve_;    // multisampled frames blitted at another size
   RenderTarget presented_;  // the last presented picture where the screen can't be read
   bool screenReadable_ = false;
-  std::vector<uint8_t> spareImageStorage_;
+  ImageBytes spareImageStorage_;
   bool pace_ = false;
   PresentPacer pacer_;
 };

@@ -53,8 +53,14 @@ bool MemoryImage::Allocate(D3DFORMAT format, int w, int h) {
   width = w;
   height = h;
   pitch = SurfacePitch(format, w);
+  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
   try {
-    bits.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+    if (bits.capacity() >= bytes) {
+      bits.assign(bytes, 0);  // kept storage: clear what the last image left
+    } else {
+      ImageBytes fresh(bytes);
+      bits.swap(fresh);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }

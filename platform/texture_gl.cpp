@@ -8,6 +8,35 @@
 
 namespace d3dgl {
 
+namespace {
+
+// Mesa keeps 8-bit RGBA textures in R, G, B, A byte order and converts every texel of
+// a BGRA upload on the way in. The bytes of A8R8G8B8 and X8R8G8B8 go in as they are,
+// labelled RGBA, and the sampler swaps red and blue back (and reads alpha as 1 for
+// X8R8G8B8): the same colours, copied instead of converted.
+bool UploadsAsSwizzledRgba(D3DFORMAT format) {
+  static const bool swizzle = epoxy_gl_version() >= 33 ||
+                              epoxy_has_gl_extension("GL_ARB_texture_swizzle") ||
+                              epoxy_has_gl_extension("GL_EXT_texture_swizzle");
+  return (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) && swizzle;
+}
+
+GlPixels TexturePixelsFor(D3DFORMAT format) {
+  GlPixels pixels{};
+  if (UploadsAsSwizzledRgba(format)) return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+  GlPixelsFor(format, &pixels);
+  return pixels;
+}
+
+void SetSamplerSwizzle(D3DFORMAT format) {
+  if (!UploadsAsSwizzledRgba(format)) return;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+  if (format == D3DFMT_X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+}
+
+}  // namespace
+
 TextureGl* TextureGl::Create(DeviceGl* device, UINT width, UINT height, UINT levels, DWORD usage,
                              D3DFORMAT format, D3DPOOL pool, HRESULT* result) {
   *result = D3DERR_INVALIDCALL;
@@ -64,14 +93,14 @@ bool TextureGl::AllocateStorage() {
         return false;
   }
   if (pool_ == D3DPOOL_SYSTEMMEM) return true;
-  GlPixels pixels;
-  GlPixelsFor(format_, &pixels);
   device_->MakeCurrent();
+  const GlPixels pixels = TexturePixelsFor(format_);
   while (glGetError() != GL_NO_ERROR) {
   }
   name_ = NewTexture();
   glBindTexture(GL_TEXTURE_2D, name_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels_ - 1));
+  SetSamplerSwizzle(format_);
   for (UINT level = 0; level < levels_; ++level)
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(pixels.internalFormat),
                  static_cast<GLsizei>(width(level)), static_cast<GLsizei>(height(level)), 0,
@@ -81,10 +110,9 @@ bool TextureGl::AllocateStorage() {
 }
 
 void TextureGl::Upload(UINT level, int x, int y, int w, int h, const uint8_t* src, int srcPitch) {
-  GlPixels pixels;
-  GlPixelsFor(format_, &pixels);
-  const int bpp = BytesPerPixel(format_);
   device_->MakeCurrent();
+  const GlPixels pixels = TexturePixelsFor(format_);
+  const int bpp = BytesPerPixel(format_);
   glBindTexture(GL_TEXTURE_2D, name_);
   // Rows are 4-byte aligned, as OpenGL's unpacking expects them; only a pitch wider
   // than the rectangle needs a row length.

@@ -139,6 +139,33 @@ TEST_P(TextureGlTest, TopLeftTexelShowsAtTheTopLeftInItsOwnColours) {
   texture->Release();
 }
 
+// X8R8G8B8's unused byte never shows as alpha, whatever it holds: an alpha test keeps
+// every texel of a texture whose unused bytes are 0, as it keeps opaque ones.
+TEST_F(TextureGlTest, UnusedByteOfX8R8G8B8ReadsAsOpaque) {
+  device_ = Create(WindowedParameters(window_, desktop_.Format));
+  ASSERT_NE(nullptr, device_);
+  IDirect3DTexture8 *staging = nullptr, *texture = nullptr;
+  ASSERT_EQ(D3D_OK, device_->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &staging));
+  ASSERT_EQ(D3D_OK, device_->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture));
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(D3D_OK, staging->LockRect(0, &locked, nullptr, 0));
+  for (int y = 0; y < 2; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+    row[0] = row[1] = 0x00ff8040;
+  }
+  ASSERT_EQ(D3D_OK, staging->UnlockRect(0));
+  ASSERT_EQ(D3D_OK, device_->UpdateTexture(staging, texture));
+  staging->Release();
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  device_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+  const Image frame = DrawTexturedQuad(texture, kTexturedQuad, kTexturedFvf);
+  EXPECT_EQ(0xff8040u, frame.Rgb(0, 0));
+  EXPECT_EQ(0xff8040u, frame.Rgb(99, 99));
+  texture->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Pools, TextureGlTest,
                          ::testing::Values(&ManagedTexture, &DefaultTextureThroughUpdate,
                                            &DefaultTextureThroughCopyRects));
