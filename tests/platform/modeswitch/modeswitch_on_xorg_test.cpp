@@ -161,13 +161,14 @@ std::string Describe(const Geometry& g) {
          ", " + std::to_string(g.y);
 }
 
-// GetParam(): with openbox.
-class ModeSwitch : public ::testing::TestWithParam<bool> {
+// A shown window and a Direct3D object, on the bare server or under openbox.
+class ModeSwitchFixture : public ::testing::Test {
  protected:
+  virtual bool WithWindowManager() const = 0;
   void SetUp() override {
     if (!g_xorgRunning) GTEST_SKIP() << g_whyNoXorg;
     ASSERT_TRUE(IsDesktopMode(CurrentScreenMode())) << Describe(CurrentScreenMode());
-    if (GetParam()) {
+    if (WithWindowManager()) {
       ASSERT_TRUE(modeswitch::StartOpenbox()) << "openbox did not start";
     }
     window_ = CreateShownWindow(320, 240);
@@ -183,7 +184,7 @@ class ModeSwitch : public ::testing::TestWithParam<bool> {
     if (g_xorgRunning) {
       EXPECT_TRUE(WaitForScreenMode(kDesktopWidth, kDesktopHeight)) << "left switched";
     }
-    if (GetParam()) modeswitch::StopOpenbox();
+    if (WithWindowManager()) modeswitch::StopOpenbox();
   }
   IDirect3DDevice8* CreateFullscreen(int width, int height) {
     D3DPRESENT_PARAMETERS p = FullscreenParameters(window_, width, height);
@@ -197,6 +198,12 @@ class ModeSwitch : public ::testing::TestWithParam<bool> {
   HWND window_ = nullptr;
   IDirect3D8* d3d_ = nullptr;
   IDirect3DDevice8* device_ = nullptr;
+};
+
+// GetParam(): with openbox.
+class ModeSwitch : public ModeSwitchFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool WithWindowManager() const override { return GetParam(); }
 };
 
 TEST_P(ModeSwitch, OfferedSizeSwitchesTheModeAndShowsTheFrameUnscaled) {
@@ -289,6 +296,34 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, ModeSwitch, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Openbox" : "None");
                          });
+
+class ModeSwitchWithOpenbox : public ModeSwitchFixture {
+ protected:
+  bool WithWindowManager() const override { return true; }
+};
+
+// As a person switches away and back: another window takes the focus, then the
+// window manager activates ours again (a click on the task bar).
+TEST_F(ModeSwitchWithOpenbox, AnotherWindowTakingTheFocusGivesTheDesktopItsModeUntilActivatedAgain) {
+  ASSERT_NE(CreateFullscreen(800, 600), nullptr);
+  ASSERT_TRUE(WaitForScreenMode(800, 600)) << Describe(CurrentScreenMode());
+  HWND other = CreateShownWindow(200, 150);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(other);
+  EXPECT_TRUE(WaitForScreenMode(kDesktopWidth, kDesktopHeight)) << Describe(CurrentScreenMode());
+  DestroyWindow(other);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(StandInSdlWindow(window_), &info));
+  system(("wmctrl -i -a " + std::to_string(info.info.x11.window)).c_str());
+  EXPECT_TRUE(WaitForScreenMode(800, 600)) << Describe(CurrentScreenMode());
+  PumpMessages(200);
+  const Geometry client = ClientOnScreen(window_);
+  EXPECT_EQ(client.x, 0);
+  EXPECT_EQ(client.y, 0);
+  EXPECT_EQ(client.width, 800);
+  EXPECT_EQ(client.height, 600) << Describe(client);
+}
 
 // The program itself, full screen at 800 x 600 from its settings.
 class Program : public ::testing::TestWithParam<bool> {

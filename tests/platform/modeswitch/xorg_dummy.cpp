@@ -162,9 +162,15 @@ bool StartOpenbox() {
 }
 
 void StopOpenbox() {
+  if (g_openbox <= 0) return;
   StopProcess(&g_openbox);
-  // Its check window goes with its connection; wait so the next window sees no manager.
-  for (int i = 0; i < 100 && WindowManagerAnnounced(); ++i) usleep(20 * 1000);
+  // Its check window goes with it, but the root keeps naming it: without this the
+  // next window (and the next openbox's start) would see a manager that is gone.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XDeleteProperty(display, DefaultRootWindow(display),
+                  XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+  XCloseDisplay(display);
 }
 
 ScreenMode CurrentScreenMode() {
