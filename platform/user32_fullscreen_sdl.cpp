@@ -45,8 +45,8 @@ void SetDecorations(WindowRecord& window, bool bordered, bool resizable) {
 }
 
 // The mode of exactly this size that the window's display offers, unless the
-// desktop already runs in it (a switch would change nothing but the window manager's
-// part in it).
+// desktop already runs in it: the borderless window then covers the screen at the
+// device's size with nothing to switch back.
 bool ModeToSwitchTo(SDL_Window* window, int width, int height, int refreshHz,
                     SDL_DisplayMode* chosen) {
   const int display = DisplayOf(window);
