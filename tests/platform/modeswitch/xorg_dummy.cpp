@@ -4,6 +4,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,8 @@ bool StartXorgDummy(std::string* whyNot) {
   const std::string writeFd = std::to_string(fds[1]);
   g_xorg = fork();
   if (g_xorg == 0) {
+    // A test that dies takes its server along: no Xorg left holding a display.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, STDIN_FILENO);
@@ -148,6 +151,7 @@ void StopXorgDummy() {
 bool StartOpenbox() {
   g_openbox = fork();
   if (g_openbox == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, STDOUT_FILENO);
     dup2(devnull, STDERR_FILENO);
