@@ -180,8 +180,11 @@ bool DeviceGl::Initialise() {
                             ? params_.FullScreen_RefreshRateInHz
                             : (desktop.RefreshRate ? desktop.RefreshRate : 60);
     mode_.Format = params_.BackBufferFormat;
-    StandInEnterDeviceFullscreen(window_, static_cast<int>(mode_.Width),
-                                 static_cast<int>(mode_.Height));
+    // The rate of a mode really switched to is the one the display runs at.
+    const int switchedHz = StandInEnterDeviceFullscreen(
+        window_, static_cast<int>(mode_.Width), static_cast<int>(mode_.Height),
+        static_cast<int>(params_.FullScreen_RefreshRateInHz));
+    if (switchedHz > 0) mode_.RefreshRate = static_cast<UINT>(switchedHz);
     enteredFullscreen_ = true;
     SetFullscreenMode(&mode_);
   }

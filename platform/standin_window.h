@@ -42,8 +42,9 @@ bool StandInGetDesktop(StandInDesktop* desktop);
 // client area in GetClientRect and WM_SIZE from then on. Leaving restores the
 // window as it was and the desktop's mode; hiding or minimising the window gives the
 // desktop its mode back until it shows again, and destroying it or the end of SDL
-// video do so for good.
-void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz = 0);
+// video do so for good. Returns the refresh rate of the mode switched to, 0 where
+// the display keeps its mode.
+int StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz = 0);
 void StandInLeaveDeviceFullscreen(HWND hwnd);
 
 // SDL_DestroyWindow, and the X colormap SDL's X11 back end leaves behind with it.

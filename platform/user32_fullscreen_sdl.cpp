@@ -105,9 +105,9 @@ void CoverScreen(WindowRecord& window) {
 
 }  // namespace
 
-void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz) {
+int StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz) {
   WindowRecord* window = FindWindow(hwnd);
-  if (window == nullptr || modeWidth <= 0 || modeHeight <= 0) return;
+  if (window == nullptr || modeWidth <= 0 || modeHeight <= 0) return 0;
   if (!window->deviceFullscreen) SaveGeometry(*window);
   window->deviceFullscreen = true;
   window->input.modeWidth = modeWidth;
@@ -125,6 +125,7 @@ void StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int 
   if (window->mapped) SDL_RaiseWindow(window->sdl);
   RefreshInputGeometry(*window);
   ReportClientSize(*window);
+  return switched ? mode.refresh_rate : 0;
 }
 
 void StandInLeaveDeviceFullscreen(HWND hwnd) {

@@ -218,6 +218,10 @@ TEST_P(ModeSwitch, OfferedSizeSwitchesTheModeAndShowsTheFrameUnscaled) {
   ASSERT_EQ(D3D_OK, d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode));
   EXPECT_EQ(mode.Width, 800u);
   EXPECT_EQ(mode.Height, 600u);
+  // No rate asked: the fastest at that size, and the device says which.
+  ASSERT_EQ(D3D_OK, device_->GetDisplayMode(&mode));
+  EXPECT_EQ(static_cast<int>(mode.RefreshRate), CurrentScreenMode().refreshHz);
+  EXPECT_EQ(mode.RefreshRate, 75u);
 
   // The split falls on the same column on screen as in the frame: nothing scaled.
   for (int frame = 0; frame < 3; ++frame) PresentSplitFrame(device_, 600, 400);
