@@ -18,22 +18,6 @@ int& LiveObjectCount() {
 
 namespace {
 
-// The attributes every stand-in window is made with, so the probe sees the same driver.
-void SetWindowGlAttributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-}
-
 // Sample counts the driver makes exactly (it may round others up, which would be a
 // different multisample type than the one asked).
 void ProbeSampleCounts(GlLimits* limits) {
@@ -71,9 +55,7 @@ bool MeasureContext(GlLimits* limits) {
 }
 
 bool ProbeOnHiddenWindow(GlLimits* limits) {
-  SetWindowGlAttributes();
-  SDL_Window* window =
-      SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* window = StandInCreateGlWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!window) return false;
   bool ok = false;
   // Kept afterwards for the first device, which then makes no context of its own.

@@ -8,12 +8,21 @@
 // differently formatted target itself). The device creates its GL context on it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win_types.h"
 
 struct SDL_Window;
 
 // The SDL window behind a live HWND; null for anything else.
 SDL_Window* StandInSdlWindow(HWND hwnd);
+
+// SDL_CreateWindow with the GL surface of every stand-in window, so that the Direct3D
+// half's probe sees what its devices will get: GL 2.1 compatibility, double buffered,
+// 8-bit RGBA (RGB where the display has no visual with alpha), 24-bit depth, 8-bit
+// stencil, no multisampling.
+SDL_Window* StandInCreateGlWindow(const char* title, int x, int y, int width, int height,
+                                  uint32_t flags);
 
 // True when SDL video runs on a real display, or on a driver the user chose with
 // SDL_VIDEODRIVER (offscreen for headless tests). False when SDL had to fall back

@@ -42,7 +42,6 @@ HWND NewHandle() {
   return handle;
 }
 
-// The GL surface the Direct3D half expects of every window (standin_window.h).
 void SetWindowGlAttributes(bool withAlpha) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -62,18 +61,8 @@ SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, int width, int height) {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
   if (StyleIsResizable(style)) flags |= SDL_WINDOW_RESIZABLE;
   if (!StyleIsDecorated(style)) flags |= SDL_WINDOW_BORDERLESS;
-  const char* caption = title != nullptr ? title : "";
-  SetWindowGlAttributes(true);
-  SDL_Window* window = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        width, height, flags);
-  if (window == nullptr) {
-    // A display without an alpha channel in its visuals still serves the device,
-    // which keeps alpha in its own targets where it needs it.
-    SetWindowGlAttributes(false);
-    window = SDL_CreateWindow(caption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, flags);
-  }
-  return window;
+  return StandInCreateGlWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, width, height, flags);
 }
 
 void SetIconFromClass(SDL_Window* window, const WindowClassRecord& windowClass) {
@@ -211,6 +200,19 @@ void ForgetDestroyedWindows() {
 }
 
 }  // namespace
+
+SDL_Window* StandInCreateGlWindow(const char* title, int x, int y, int width, int height,
+                                  uint32_t flags) {
+  SetWindowGlAttributes(true);
+  SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
+  if (window == nullptr) {
+    // A display without an alpha channel in its visuals still serves the device,
+    // which keeps alpha in its own targets where it needs it.
+    SetWindowGlAttributes(false);
+    window = SDL_CreateWindow(title, x, y, width, height, flags);
+  }
+  return window;
+}
 
 WindowRecord* FindWindow(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
