@@ -357,6 +357,11 @@ class Program : public ::testing::TestWithParam<bool> {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(directory_.c_str()) != 0) _exit(126);
+      // In a sanitizer build LeakSanitizer's tracer now and then crashes stopping Mesa's
+      // threads at the program's exit, which would turn exit code 0 into 1. Leaks are
+      // the soak's to find, in one process with the same code.
+      if (const char* asan = getenv("ASAN_OPTIONS"))
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
       execl(VELMORIN_PROGRAM, VELMORIN_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
     }
