@@ -15,6 +15,7 @@
 #include "gfx/d3d.h"
 #include "platform/standin_window.h"
 #include "platform/win32.h"
+#include "tests/platform/d3d8/device_fixture.h"
 #include "xorg_dummy.h"
 // After GoogleTest: Xlib's None would break its templates.
 #include <X11/Xlib.h>
@@ -25,7 +26,7 @@
 namespace {
 
 using modeswitch::CurrentScreenMode;
-using modeswitch::PumpMessages;
+using d3d8test::PumpMessages;
 using modeswitch::ScreenMode;
 using modeswitch::WaitForScreenMode;
 
@@ -107,21 +108,6 @@ uint32_t ScreenPixel(int x, int y) {
   return pixel;
 }
 
-D3DPRESENT_PARAMETERS FullscreenParameters(HWND window, int width, int height) {
-  D3DPRESENT_PARAMETERS p = {};
-  p.BackBufferWidth = static_cast<UINT>(width);
-  p.BackBufferHeight = static_cast<UINT>(height);
-  p.BackBufferFormat = D3DFMT_X8R8G8B8;
-  p.BackBufferCount = 1;
-  p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  p.hDeviceWindow = window;
-  p.Windowed = FALSE;
-  p.EnableAutoDepthStencil = TRUE;
-  p.AutoDepthStencilFormat = D3DFMT_D16;
-  p.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  return p;
-}
-
 // The left `split` columns one colour, the rest another, presented.
 void PresentSplitFrame(IDirect3DDevice8* device, int height, int split) {
   const D3DRECT left = {0, 0, split, height};
@@ -187,7 +173,7 @@ class ModeSwitchFixture : public ::testing::Test {
     if (WithWindowManager()) modeswitch::StopOpenbox();
   }
   IDirect3DDevice8* CreateFullscreen(int width, int height) {
-    D3DPRESENT_PARAMETERS p = FullscreenParameters(window_, width, height);
+    D3DPRESENT_PARAMETERS p = d3d8test::FullscreenParameters(window_, width, height, D3DFMT_X8R8G8B8);
     if (FAILED(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_)))
       device_ = nullptr;

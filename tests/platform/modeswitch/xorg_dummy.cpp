@@ -1,5 +1,8 @@
 #include "xorg_dummy.h"
 
+// Before Xlib, whose macros (None, Bool) collide with GoogleTest.
+#include "tests/platform/d3d8/device_fixture.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
@@ -9,15 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "platform/win32.h"
 
 namespace modeswitch {
 namespace {
@@ -203,24 +202,12 @@ ScreenMode CurrentScreenMode() {
   return result;
 }
 
-void PumpMessages(int milliseconds) {
-  const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(milliseconds);
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    SDL_Delay(2);
-  } while (!SDL_TICKS_PASSED(SDL_GetTicks(), end));
-}
-
 bool WaitForScreenMode(int width, int height, int timeoutMs) {
   for (int waited = 0;; waited += 20) {
     const ScreenMode now = CurrentScreenMode();
     if (now.width == width && now.height == height) return true;
     if (waited >= timeoutMs) return false;
-    PumpMessages(20);
+    d3d8test::PumpMessages(20);
   }
 }
 

@@ -25,8 +25,6 @@ struct ScreenMode {
 };
 ScreenMode CurrentScreenMode();
 
-// Lets the stand-in's queue run (window system events) for this long.
-void PumpMessages(int milliseconds);
 // Polls, pumping, until the display runs at this size or the time is up.
 bool WaitForScreenMode(int width, int height, int timeoutMs = 3000);
 
