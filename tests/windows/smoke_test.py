@@ -103,8 +103,10 @@ class WineSmokeTest(unittest.TestCase):
             wait_for(lambda: "screen001.bmp" in self.screenshots(),
                      what="screen001.bmp beside screen000.bmp")
             for name in self.screenshots():
-                self.assertEqual(bmp_header(os.path.join(self.work, name)),
-                                 wine_host.SCREEN_SIZE + (24,), name)
+                # The last capture may still be on its way to the disk.
+                path = os.path.join(self.work, name)
+                header = wait_for(lambda: bmp_header(path), what="%s written" % name)
+                self.assertEqual(header, wine_host.SCREEN_SIZE + (24,), name)
 
         with self.subTest("F4 to full screen at 800 x 600, 16-bit"):
             self.host.hold_key("F4")

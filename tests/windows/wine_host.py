@@ -133,7 +133,12 @@ class WineHost:
 
     def windows(self, name):
         """[(id, width, height, x, y)] of the windows called exactly name."""
-        tree = self.run(["xwininfo", "-root", "-tree"]).stdout
+        # The walk fails when a window goes while it runs: walk again.
+        def walk():
+            result = self.run(["xwininfo", "-root", "-tree"], check=False)
+            return result.stdout if result.returncode == 0 else None
+
+        tree = wait_for(walk, what="a walk of the window tree")
         found = []
         for line in tree.splitlines():
             match = _TREE_LINE.match(line)
