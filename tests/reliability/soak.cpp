@@ -10,7 +10,6 @@
 // objects, GL names and contexts, the cursor counter. --check-x-resources adds the X
 // server's resources of this process. Resident memory is only reported.
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "platform/d3d8_diagnostics.h"
 #include "platform/standin_window.h"
 #include "platform/user32_internal_sdl.h"
+#include "tests/support/x_resources.h"
 #include "scene/scene.h"
 
 #ifndef VELMORIN_SOURCE_DIR
@@ -65,27 +65,9 @@ int OpenDescriptors() {
 // Every resource the X server holds for the clients of this process; the probe's own
 // connection makes nothing, so its share stays the same.
 long XResourcesOfThisProcess(Display* probe, std::map<std::string, long>* byType) {
-  int event = 0, error = 0;
-  if (!probe || !XResQueryExtension(probe, &event, &error)) return -1;
-  XResClientIdSpec spec = {0, XRES_CLIENT_ID_PID_MASK};
-  long ids = 0;
-  XResClientIdValue* values = nullptr;
-  if (XResQueryClientIds(probe, 1, &spec, &ids, &values) != Success) return -1;
+  if (!testsupport::CountXResources(probe, getpid(), byType)) return -1;
   long total = 0;
-  for (long i = 0; i < ids; ++i) {
-    if (XResGetClientPid(&values[i]) != getpid()) continue;
-    int types = 0;
-    XResType* kinds = nullptr;
-    if (!XResQueryClientResources(probe, values[i].spec.client, &types, &kinds)) continue;
-    for (int t = 0; t < types; ++t) {
-      total += kinds[t].count;
-      char* name = XGetAtomName(probe, kinds[t].resource_type);
-      (*byType)[name ? name : "?"] += kinds[t].count;
-      if (name) XFree(name);
-    }
-    XFree(kinds);
-  }
-  XResClientIdsDestroy(ids, values);
+  for (const auto& [type, count] : *byType) total += count;
   return total;
 }
 

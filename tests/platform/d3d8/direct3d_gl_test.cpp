@@ -9,9 +9,9 @@
 
 #include "device_fixture.h"
 #include "platform/d3d8_diagnostics.h"
+#include "tests/support/x_resources.h"
 // After GoogleTest: Xlib's None would break its templates.
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 #undef None
 
 namespace d3d8test {
@@ -240,23 +240,7 @@ int OpenFileDescriptors() {
 // by resource type.
 std::map<std::string, long> XResourcesOfThisProcess(Display* display) {
   std::map<std::string, long> counts;
-  XResClientIdSpec spec = {0, XRES_CLIENT_ID_PID_MASK};
-  long ids = 0;
-  XResClientIdValue* values = nullptr;
-  if (XResQueryClientIds(display, 1, &spec, &ids, &values) != Success) return counts;
-  for (long i = 0; i < ids; ++i) {
-    if (XResGetClientPid(&values[i]) != getpid()) continue;
-    int types = 0;
-    XResType* resources = nullptr;
-    XResQueryClientResources(display, values[i].spec.client, &types, &resources);
-    for (int t = 0; t < types; ++t) {
-      char* name = XGetAtomName(display, resources[t].resource_type);
-      counts[name] += resources[t].count;
-      XFree(name);
-    }
-    XFree(resources);
-  }
-  XResClientIdsDestroy(static_cast<int>(ids), values);
+  testsupport::CountXResources(display, getpid(), &counts);
   return counts;
 }
 

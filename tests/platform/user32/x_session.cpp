@@ -1,4 +1,5 @@
 #include "tests/platform/user32/x_session.h"
+#include "tests/support/x_resources.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 
 #include <chrono>
 #include <cstdio>
@@ -175,24 +175,7 @@ std::map<std::string, long> XResourcesOfThisProcess() {
   std::map<std::string, long> counts;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return counts;
-  XResClientIdSpec spec = {0, XRES_CLIENT_ID_PID_MASK};
-  long ids = 0;
-  XResClientIdValue* values = nullptr;
-  if (XResQueryClientIds(display, 1, &spec, &ids, &values) == Success) {
-    for (long i = 0; i < ids; ++i) {
-      if (XResGetClientPid(&values[i]) != getpid()) continue;
-      int types = 0;
-      XResType* resources = nullptr;
-      XResQueryClientResources(display, values[i].spec.client, &types, &resources);
-      for (int t = 0; t < types; ++t) {
-        char* name = XGetAtomName(display, resources[t].resource_type);
-        counts[name] += resources[t].count;
-        XFree(name);
-      }
-      XFree(resources);
-    }
-    XResClientIdsDestroy(static_cast<int>(ids), values);
-  }
+  testsupport::CountXResources(display, getpid(), &counts);
   XCloseDisplay(display);  // its own client is gone before anyone counts again
   return counts;
 }
