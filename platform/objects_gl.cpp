@@ -13,7 +13,10 @@ int& LiveGlNameCount() {
   return count;
 }
 
-GLuint Counted(GLuint name) {
+template <class GenFn>
+GLuint NewCounted(GenFn genFn) {
+  GLuint name = 0;
+  genFn(1, &name);
   if (name) ++LiveGlNameCount();
   return name;
 }
@@ -28,26 +31,10 @@ void DeleteCounted(GLuint* name, DeleteFn deleteFn) {
 
 }  // namespace
 
-GLuint NewTexture() {
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  return Counted(name);
-}
-GLuint NewBuffer() {
-  GLuint name = 0;
-  glGenBuffers(1, &name);
-  return Counted(name);
-}
-GLuint NewFramebuffer() {
-  GLuint name = 0;
-  glGenFramebuffers(1, &name);
-  return Counted(name);
-}
-GLuint NewRenderbuffer() {
-  GLuint name = 0;
-  glGenRenderbuffers(1, &name);
-  return Counted(name);
-}
+GLuint NewTexture() { return NewCounted(glGenTextures); }
+GLuint NewBuffer() { return NewCounted(glGenBuffers); }
+GLuint NewFramebuffer() { return NewCounted(glGenFramebuffers); }
+GLuint NewRenderbuffer() { return NewCounted(glGenRenderbuffers); }
 void DeleteTexture(GLuint* name) { DeleteCounted(name, glDeleteTextures); }
 void DeleteBuffer(GLuint* name) { DeleteCounted(name, glDeleteBuffers); }
 void DeleteFramebuffer(GLuint* name) { DeleteCounted(name, glDeleteFramebuffers); }
