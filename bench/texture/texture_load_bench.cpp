@@ -12,14 +12,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "bench/texture/large_jpeg.h"
+#include "bench/texture/texture_bench_shared.h"
 #include "gfx/d3d.h"
 #include "gfx/image_jpeg.h"
 #include "gfx/image_scale.h"
@@ -114,23 +113,6 @@ void Upload(benchmark::State& state, const std::string& path) {
   }
 }
 
-// Takes --file PATH out of argv before Google Benchmark sees the flags.
-std::string TakeFileArgument(int* argc, char** argv) {
-  std::string file;
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strcmp(argv[i], "--file") == 0 && i + 1 < *argc) {
-      file = argv[++i];
-    } else if (std::strncmp(argv[i], "--file=", 7) == 0) {
-      file = argv[i] + 7;
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
-  return file;
-}
-
 // bench/harness reads the CSV of a --file run without its unit column, as nanoseconds:
 // that run keeps Google Benchmark's default unit.
 void Register(const std::string& label, const std::string& path, benchmark::TimeUnit unit) {
@@ -143,7 +125,7 @@ void Register(const std::string& label, const std::string& path, benchmark::Time
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file = TakeFileArgument(&argc, argv);
+  std::string file = bench::TakeFileArgument(&argc, argv);
   std::string large;
   if (!file.empty()) {
     Register(std::filesystem::path(file).filename().string(), file, benchmark::kNanosecond);

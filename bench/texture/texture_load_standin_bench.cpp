@@ -12,11 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "bench/texture/large_jpeg.h"
+#include "bench/texture/texture_bench_shared.h"
 #include "gfx/d3d.h"
 #include "platform/win32.h"
 
@@ -107,22 +106,6 @@ void Upload(benchmark::State& state, const std::string& path) {
   }
 }
 
-std::string TakeFileArgument(int* argc, char** argv) {
-  std::string file;
-  int out = 1;
-  for (int i = 1; i < *argc; ++i) {
-    if (std::strcmp(argv[i], "--file") == 0 && i + 1 < *argc) {
-      file = argv[++i];
-    } else if (std::strncmp(argv[i], "--file=", 7) == 0) {
-      file = argv[i] + 7;
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  *argc = out;
-  return file;
-}
-
 void Register(const std::string& label, const std::string& path) {
   benchmark::RegisterBenchmark(("load/" + label).c_str(), Load, path)
       ->Unit(benchmark::kMillisecond);
@@ -133,7 +116,7 @@ void Register(const std::string& label, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string file = TakeFileArgument(&argc, argv);
+  std::string file = bench::TakeFileArgument(&argc, argv);
   std::string large;
   if (!file.empty()) {
     Register(std::filesystem::path(file).filename().string(), file);

@@ -1,10 +1,11 @@
-#include "bench/texture/large_jpeg.h"
+#include "bench/texture/texture_bench_shared.h"
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -49,6 +50,22 @@ std::string WriteLargeJpeg() {
   jpeg_destroy_compress(&cinfo);
   fclose(out);
   return path;
+}
+
+std::string TakeFileArgument(int* argc, char** argv) {
+  std::string file;
+  int out = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strcmp(argv[i], "--file") == 0 && i + 1 < *argc) {
+      file = argv[++i];
+    } else if (std::strncmp(argv[i], "--file=", 7) == 0) {
+      file = argv[i] + 7;
+    } else {
+      argv[out++] = argv[i];
+    }
+  }
+  *argc = out;
+  return file;
 }
 
 }  // namespace bench
