@@ -9,11 +9,15 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 from PIL import ImageChops, ImageGrab
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import x_server  # noqa: E402
 
 SCREEN_SIZE = (1280, 1024)
 WINDOW_TITLE = "Velmorin"
@@ -61,18 +65,6 @@ def _evidence():
         return ""
 
 
-def _terminate(process, grace=10.0):
-    """SIGTERM first; SIGKILL only for a process that ignored it."""
-    if process.poll() is not None:
-        return
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(grace)
-
-
 class XServer:
     """A private Xvfb with a black root window, optionally under openbox."""
 
@@ -83,18 +75,7 @@ class XServer:
         self.display = None
 
     def start(self):
-        read_end, write_end = os.pipe()
-        # -displayfd lets Xvfb pick a free display number itself: no race with others.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % SCREEN_SIZE, "-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = x_server.start_xvfb(SCREEN_SIZE)
         wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
                  START_TIMEOUT, 0.1, "Xvfb to answer")
         self.run(["xsetroot", "-solid", "black"])
@@ -108,10 +89,10 @@ class XServer:
 
     def stop(self):
         if self.openbox:
-            _terminate(self.openbox)
+            x_server.terminate(self.openbox)
             self.openbox = None
         if self.xvfb:
-            _terminate(self.xvfb)
+            x_server.terminate(self.xvfb)
             self.xvfb = None
 
     def env(self, **extra):
@@ -133,19 +114,7 @@ class XServer:
 
     def top_windows(self):
         """Every named window: (id, name, width, height, absolute x, absolute y)."""
-        # The walk fails when a window goes while it runs: walk again.
-        def walk():
-            result = self.run(["xwininfo", "-root", "-tree"], check=False)
-            return result.stdout if result.returncode == 0 else None
-
-        tree = wait_for(walk, what="a walk of the window tree")
-        found = []
-        for line in tree.splitlines():
-            match = _TREE_LINE.match(line)
-            if match:
-                wid, name, w, h, x, y = match.groups()
-                found.append((wid, name, int(w), int(h), int(x), int(y)))
-        return found
+        return x_server.window_tree(self.run, wait_for)
 
     def window_info(self, wid):
         """Client geometry and map state of one window, or None once it is gone."""
@@ -215,8 +184,6 @@ class XServer:
         self.run(["xdotool", "click", "1"])
 
 
-_TREE_LINE = re.compile(
-    r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
 _INFO_LINE = re.compile(r"^\s*([A-Za-z -]+):\s+(.*)$", re.M)
 
 
@@ -329,7 +296,7 @@ def reference_picture(server, caption, text, buttons=("OK",)):
             dialog.dismiss()
             probe.wait(STEP_TIMEOUT)
         finally:
-            _terminate(probe)
+            x_server.terminate(probe)
     return _reference_pictures[key]
 
 
@@ -439,7 +406,7 @@ class Run:
         """Stops the program if it still runs (SIGTERM) and removes its directory,
         then waits until none of its windows are left on the screen."""
         children = _descendants(self.process.pid)
-        _terminate(self.process)
+        x_server.terminate(self.process)
         for pid in children:
             try:
                 os.kill(pid, signal.SIGTERM)

@@ -6,17 +6,18 @@ pauses too (a key held down).
 
 import atexit
 import os
-import re
 import shutil
-import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
 from PIL import ImageGrab
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import x_server  # noqa: E402
 RELEASE_DIR = os.environ.get("VELMORIN_WINDOWS_RELEASE",
                              os.path.join(ROOT, "build-windows", "release"))
 CONFORMANCE_EXE = os.path.join(ROOT, "build-windows", "velmorin_conformance.exe")
@@ -26,8 +27,6 @@ SCREEN_SIZE = (1024, 768)
 START_TIMEOUT = 60.0  # the first Wine start in a fresh prefix is slow
 STEP_TIMEOUT = 20.0
 
-_TREE_LINE = re.compile(
-    r'^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)')
 
 
 def wait_for(condition, timeout=STEP_TIMEOUT, interval=0.1, what="condition"):
@@ -42,16 +41,7 @@ def wait_for(condition, timeout=STEP_TIMEOUT, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
-def terminate(process, grace=10.0):
-    """SIGTERM first; SIGKILL only for a process that ignored it."""
-    if process is None or process.poll() is not None:
-        return
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(grace)
+terminate = x_server.terminate
 
 
 class WineHost:
@@ -67,18 +57,7 @@ class WineHost:
         self.prefix = None
 
     def start(self):
-        read_end, write_end = os.pipe()
-        # -displayfd: Xvfb picks a free display number itself, no race with other tests.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN_SIZE,
-             "-noreset", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = x_server.start_xvfb(SCREEN_SIZE)
         wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
                  START_TIMEOUT, 0.1, "Xvfb to answer")
         self.run(["xsetroot", "-solid", "black"])
@@ -133,19 +112,9 @@ class WineHost:
 
     def windows(self, name):
         """[(id, width, height, x, y)] of the windows called exactly name."""
-        # The walk fails when a window goes while it runs: walk again.
-        def walk():
-            result = self.run(["xwininfo", "-root", "-tree"], check=False)
-            return result.stdout if result.returncode == 0 else None
-
-        tree = wait_for(walk, what="a walk of the window tree")
-        found = []
-        for line in tree.splitlines():
-            match = _TREE_LINE.match(line)
-            if match and match.group(2) == name:
-                wid, _name, w, h, x, y = match.groups()
-                found.append((wid, int(w), int(h), int(x), int(y)))
-        return found
+        return [(wid, w, h, x, y)
+                for wid, called, w, h, x, y in x_server.window_tree(self.run, wait_for)
+                if called == name]
 
     def desktop_size(self):
         desktops = self.windows("Default - Wine desktop")
