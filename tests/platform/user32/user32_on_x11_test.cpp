@@ -103,6 +103,25 @@ bool HeardSize(const RecordingWindowClass& windows, int width, int height) {
   return false;
 }
 
+// A 200 x 150 window hidden by one command and shown by another: a WM_SIZE of 0 x 0
+// and a WM_ACTIVATE flagged minimised, then its own size and an unflagged activation.
+void ExpectMinimisedThenRestored(RecordingWindowClass& windows, const std::string& hide,
+                                 const std::string& show) {
+  windows.Forget();
+  RunTool(hide);
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 0, 0); }, 3000));
+  PumpFor(100);
+  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
+  EXPECT_NE(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+
+  windows.Forget();
+  RunTool(show);
+  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 200, 150); }, 3000));
+  PumpFor(100);
+  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
+  EXPECT_EQ(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+}
+
 class BareX : public ::testing::Test {
  protected:
   RecordingWindowClass windows;
@@ -228,19 +247,8 @@ TEST_F(BareX, UnmappedWindowIsMinimisedUntilMappedAgain) {
   RECT outer;
   HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
   ASSERT_NE(hwnd, nullptr);
-  windows.Forget();
-  RunTool("xdotool windowunmap " + XId(hwnd));
-  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 0, 0); }, 3000));
-  PumpFor(100);
-  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
-  EXPECT_NE(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
-
-  windows.Forget();
-  RunTool("xdotool windowmap " + XId(hwnd));
-  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 200, 150); }, 3000));
-  PumpFor(100);
-  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
-  EXPECT_EQ(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+  ExpectMinimisedThenRestored(windows, "xdotool windowunmap " + XId(hwnd),
+                              "xdotool windowmap " + XId(hwnd));
 }
 
 TEST_F(BareX, DeviceFullScreenCoversTheScreenAndLeavingRestores) {
@@ -484,19 +492,8 @@ TEST_F(WithOpenbox, MinimiseStopsAndRestoreRestartsDrawing) {
   RECT outer;
   HWND hwnd = BuildLikeTheProgram(windows, 200, 150, &outer);
   ASSERT_NE(hwnd, nullptr);
-  windows.Forget();
-  RunTool("xdotool windowminimize " + XId(hwnd));
-  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 0, 0); }, 3000));
-  PumpFor(100);
-  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
-  EXPECT_NE(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
-
-  windows.Forget();
-  RunTool("wmctrl -i -a " + XId(hwnd));
-  ASSERT_TRUE(WaitUntil([&] { PumpFor(20); return HeardSize(windows, 200, 150); }, 3000));
-  PumpFor(100);
-  ASSERT_FALSE(windows.Heard(WM_ACTIVATE).empty());
-  EXPECT_EQ(HIWORD(windows.Heard(WM_ACTIVATE).back().wParam), 0);
+  ExpectMinimisedThenRestored(windows, "xdotool windowminimize " + XId(hwnd),
+                              "wmctrl -i -a " + XId(hwnd));
 }
 
 TEST_F(WithOpenbox, DeviceFullScreenCoversTheScreenAndLeavingRestores) {
