@@ -17,9 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/reference/timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using reference::Clock;
+using reference::MillisecondsSince;
 
 struct Options : CubeOptions {
   long frames = 2000;
@@ -46,10 +49,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     }
   }
   return options->width > 0 && options->height > 0 && options->frames > 0;
-}
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 bool QuitRequested() {

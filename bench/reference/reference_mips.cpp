@@ -6,7 +6,6 @@
 // Prints "width W height H decode_ms M mips_ms M" (medians).
 #include "bench/reference/reference_image.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +13,11 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "bench/reference/timing.h"
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-}  // namespace
+using reference::Clock;
+using reference::Median;
+using reference::MillisecondsSince;
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -11,7 +11,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/reference/timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using reference::Clock;
+using reference::Median;
+using reference::MillisecondsSince;
 
 struct Shown {
   SDL_Window* window = nullptr;
@@ -61,11 +64,6 @@ void Hide(Shown* shown) {
   if (shown->window) SDL_DestroyWindow(shown->window), shown->window = nullptr;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,11 +86,11 @@ int main(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     Hide(&shown);
     if (!Show(0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS, &shown)) return 1;
-    toFullscreen.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    toFullscreen.push_back(MillisecondsSince(start));
     start = Clock::now();
     Hide(&shown);
     if (!Show(20, 30, width, height, SDL_WINDOW_RESIZABLE, &shown)) return 1;
-    toWindowed.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    toWindowed.push_back(MillisecondsSince(start));
   }
   Hide(&shown);
   SDL_Quit();
