@@ -63,6 +63,7 @@ HRESULT DeviceGl::Present(CONST RECT*, CONST RECT*, HWND, CONST RGNDATA*) {
   if (keepsPresentedCopy_ && !(fullscreen_ && offscreen_)) KeepPresentedCopy(w, h);
   PaceIfNeeded();
   SDL_GL_SwapWindow(sdl_);
+  WarmScaledBlitIfNeeded();
   lastPresentedOffscreen_ = offscreen_;
   if (offscreen_ && fullscreen_) current_ ^= 1;
   frameOpen_ = false;
@@ -98,6 +99,32 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
   const int y0 = drawableH - to.y - to.height;  // OpenGL rows from the bottom
   glBlitFramebuffer(0, 0, bw, bh, to.x, y0, to.x + to.width, y0 + to.height, GL_COLOR_BUFFER_BIT,
                     scaled ? GL_LINEAR : GL_NEAREST);
+}
+
+// Full screen without a mode switch shows its frame scaled, and llvmpipe compiles a
+// shader for the first scaled blit of a context (70 ms, twice that on a loaded
+// machine): a switch to full screen took that much longer than the next ones. A
+// windowed device makes one such blit just after its first frame is shown, into the
+// window's back buffer, which a discarding swap leaves undefined and the next frame
+// draws over; the kept context keeps the shader for every device after it.
+void DeviceGl::WarmScaledBlitIfNeeded() {
+  if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
+      params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
+    return;
+  // llvmpipe's shader differs with the source's format and with whether each of its
+  // sides is a power of two: a tiny source alike in both.
+  const auto alike = [](UINT side) { return (side & (side - 1)) == 0 ? 4 : 3; };
+  const int w = alike(params_.BackBufferWidth), h = alike(params_.BackBufferHeight);
+  GlPixels pixels;
+  RenderTarget scratch;
+  if (!GlPixelsFor(params_.BackBufferFormat, &pixels) ||
+      !CreateRenderTarget(&scratch, w, h, pixels.internalFormat, 0, 0))
+    return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w + 1, h + 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  DestroyRenderTarget(&scratch);
+  BindFrameTarget();
 }
 
 // Read into memory rather than blitted into a target of our own: Mesa's llvmpipe
