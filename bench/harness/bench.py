@@ -391,6 +391,8 @@ class Bench:
             if not gaps or None in references:
                 log("  no switch seen (program rc %s)" % a.rc)
                 continue
+            log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
+            log("  first: %s" % gaps[0][1] if gaps else "")
             for index, (gap, phase) in enumerate(gaps):
                 name = names[index % 2]
                 phases.append((name, phase))
