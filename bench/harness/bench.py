@@ -392,7 +392,8 @@ class Bench:
                 log("  no switch seen (program rc %s)" % a.rc)
                 continue
             log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
-            log("  first: %s" % gaps[0][1] if gaps else "")
+            log("  the first one's phases (ms): %s" % ", ".join(
+                "%s %.1f" % (key, value) for key, value in gaps[0][1].items()))
             for index, (gap, phase) in enumerate(gaps):
                 name = names[index % 2]
                 phases.append((name, phase))

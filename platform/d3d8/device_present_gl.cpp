@@ -103,14 +103,18 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
 
 // Full screen without a mode switch shows its frame scaled, and llvmpipe compiles a
 // shader for the first scaled blit of a context (70 ms, twice that on a loaded
-// machine): a switch to full screen took that much longer than the next ones. A
-// windowed device makes one such blit just after its first frame is shown, into the
-// window's back buffer, which a discarding swap leaves undefined and the next frame
-// draws over; the kept context keeps the shader for every device after it.
+// machine): a switch to full screen took that much longer than the next ones. Where
+// full screen would scale, a windowed device makes one such blit just after its
+// first frame is shown, into the window's back buffer, which a discarding swap
+// leaves undefined and the next frame draws over; the kept context keeps the shader
+// for every device after it.
 void DeviceGl::WarmScaledBlitIfNeeded() {
   if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
       params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
     return;
+  const int width = static_cast<int>(params_.BackBufferWidth);
+  const int height = static_cast<int>(params_.BackBufferHeight);
+  if (StandInFullscreenSwitchesMode(window_, width, height)) return;
   // llvmpipe's shader differs with the source's format and with whether each of its
   // sides is a power of two: a tiny source alike in both.
   const auto alike = [](UINT side) { return (side & (side - 1)) == 0 ? 4 : 3; };
