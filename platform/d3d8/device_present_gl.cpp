@@ -103,31 +103,35 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
 
 // Full screen without a mode switch shows its frame scaled, and llvmpipe compiles a
 // shader for the first scaled blit of a context (70 ms, twice that on a loaded
-// machine): a switch to full screen took that much longer than the next ones. Where
-// full screen would scale, a windowed device makes one such blit just after its
-// first frame is shown, into the window's back buffer, which a discarding swap
-// leaves undefined and the next frame draws over; the kept context keeps the shader
-// for every device after it.
+// machine) and zero-fills new render buffers: a switch to full screen took that much
+// longer than the next ones. Where full screen would scale, a windowed device makes
+// the full-screen frame targets just after its first frame is shown and one scaled
+// blit from them, into the window's back buffer, which a discarding swap leaves
+// undefined and the next frame draws over. The kept context keeps the shader and
+// the targets for the full-screen device.
 void DeviceGl::WarmScaledBlitIfNeeded() {
   if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
       params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
     return;
   const int width = static_cast<int>(params_.BackBufferWidth);
   const int height = static_cast<int>(params_.BackBufferHeight);
-  if (StandInFullscreenSwitchesMode(window_, width, height)) return;
-  // llvmpipe's shader differs with the source's format and with whether each of its
-  // sides is a power of two: a tiny source alike in both.
-  const auto alike = [](UINT side) { return (side & (side - 1)) == 0 ? 4 : 3; };
-  const int w = alike(params_.BackBufferWidth), h = alike(params_.BackBufferHeight);
+  if (width < 3 || height < 3 || StandInFullscreenSwitchesMode(window_, width, height)) return;
   GlPixels pixels;
-  RenderTarget scratch;
-  if (!GlPixelsFor(params_.BackBufferFormat, &pixels) ||
-      !CreateRenderTarget(&scratch, w, h, pixels.internalFormat, 0, 0))
-    return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w + 1, h + 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  DestroyRenderTarget(&scratch);
+  if (!GlPixelsFor(params_.BackBufferFormat, &pixels)) return;
+  const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
+  RenderTarget frames[2], resolve;
+  bool made = true;
+  for (RenderTarget& frame : frames)
+    made = made && ObtainRenderTarget(&frame, width, height, pixels.internalFormat, depth, samples_);
+  if (made && samples_) made = ObtainRenderTarget(&resolve, width, height, pixels.internalFormat, 0, 0);
+  if (made) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ ? resolve.framebuffer : frames[0].framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, 3, 3, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  // Newest first in the keeper: the frames, then the resolve target, are taken first.
+  KeepRenderTarget(&resolve);
+  for (RenderTarget& frame : frames) KeepRenderTarget(&frame);
   BindFrameTarget();
 }
 
