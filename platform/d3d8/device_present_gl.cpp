@@ -63,7 +63,7 @@ HRESULT DeviceGl::Present(CONST RECT*, CONST RECT*, HWND, CONST RGNDATA*) {
   if (keepsPresentedCopy_ && !(fullscreen_ && offscreen_)) KeepPresentedCopy(w, h);
   PaceIfNeeded();
   SDL_GL_SwapWindow(sdl_);
-  WarmScaledBlitIfNeeded();
+  PrepareScaledFullscreen();
   lastPresentedOffscreen_ = offscreen_;
   if (offscreen_ && fullscreen_) current_ ^= 1;
   frameOpen_ = false;
@@ -109,23 +109,30 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
 // blit from them, into the window's back buffer, which a discarding swap leaves
 // undefined and the next frame draws over. The kept context keeps the shader and
 // the targets for the full-screen device.
-void DeviceGl::WarmScaledBlitIfNeeded() {
+void DeviceGl::PrepareScaledFullscreen() {
   if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
       params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
     return;
   const int width = static_cast<int>(params_.BackBufferWidth);
   const int height = static_cast<int>(params_.BackBufferHeight);
-  if (width < 3 || height < 3 || StandInFullscreenSwitchesMode(window_, width, height)) return;
+  // Nothing to scale: full screen at the desktop's size, or in a mode of the frame's.
+  if (width < 3 || height < 3 ||
+      (width == static_cast<int>(mode_.Width) && height == static_cast<int>(mode_.Height)) ||
+      StandInFullscreenSwitchesMode(window_, width, height))
+    return;
   GlPixels pixels;
   if (!GlPixelsFor(params_.BackBufferFormat, &pixels)) return;
   const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
-  RenderTarget frames[2], resolve;
-  bool made = true;
-  for (RenderTarget& frame : frames)
-    made = made && ObtainRenderTarget(&frame, width, height, pixels.internalFormat, depth, samples_);
-  if (made && samples_) made = ObtainRenderTarget(&resolve, width, height, pixels.internalFormat, 0, 0);
-  if (made) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ ? resolve.framebuffer : frames[0].framebuffer);
+  RenderTarget frames[2];
+  for (RenderTarget& frame : frames) {
+    if (!ObtainRenderTarget(&frame, width, height, pixels.internalFormat, depth, samples_)) break;
+  }
+  // A single-sampled source of the frame's format and size, as full screen blits from.
+  RenderTarget resolve;
+  RenderTarget* source = samples_ ? &resolve : &frames[0];
+  if (samples_) ObtainRenderTarget(&resolve, width, height, pixels.internalFormat, 0, 0);
+  if (source->framebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, 3, 3, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
