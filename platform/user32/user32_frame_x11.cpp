@@ -5,7 +5,8 @@
 // window manager and kind of frame, on a hidden probe, so that a window positioned
 // while hidden lands right and AdjustWindowRect knows the frame before any window
 // exists. A window manager that does not offer the request is not asked (nor
-// waited for): its windows are placed as if frameless, and it has the last word.
+// waited for), one that leaves it unanswered is waited for once: their windows are
+// placed as if frameless, and they have the last word.
 // Not implemented: other video drivers than X11 get the frame SDL reports, which is
 // none before the window is shown.
 #include <SDL_syswm.h>
@@ -22,7 +23,8 @@ using namespace user32sdl;
 
 namespace {
 
-constexpr Uint32 kFrameWaitMs = 500;
+// Window managers that answer do so within milliseconds; this is for a loaded machine.
+constexpr Uint32 kFrameWaitMs = 250;
 constexpr Uint32 kFrameRequestRepeatMs = 50;
 
 // The window manager's check window on the root (its identity: a restarted or
@@ -184,11 +186,11 @@ FrameExtents ProbeFrame(DWORD style, CachedFrame* cache) {
   if (GetX11Window(probe, &x)) {
     g_sdlDisplay = x.display;
     const Window windowManager = WindowManagerWindow(x.display);
-    // A window manager still starting may not have answered: ask again next time.
-    const bool framed = frame.left != 0 || frame.top != 0 || frame.right != 0 || frame.bottom != 0;
-    const bool answered = windowManager == None || framed ||
-                          !WindowManagerSupports(x.display, "_NET_REQUEST_FRAME_EXTENTS");
-    if (answered) *cache = CachedFrame{true, windowManager, frame};
+    // Kept even when the window manager offered the request and left it unanswered
+    // (fluxbox): asked at every window, it stalled every F4 for the whole wait. Its
+    // windows are placed as if frameless, and it has the last word, as where the
+    // request is not offered.
+    *cache = CachedFrame{true, windowManager, frame};
   }
   StandInDestroySdlWindow(probe);
   return frame;
