@@ -197,6 +197,19 @@ class Icewm(WindowManager):
     argv = ("icewm",)
 
 
+class Fluxbox(WindowManager):
+    """With its toolbar, which must not stay over a full-screen window. Its first run
+    writes a configuration under $HOME: it gets a home in the runtime directory."""
+
+    name = "fluxbox"
+    packages = ("fluxbox",)
+    argv = ("fluxbox",)
+
+    def launch(self):
+        self.spawn(list(self.argv), self.env(HOME=self.runtime_dir), "wm.log")
+        self._wait_for_window_manager(self.name)
+
+
 class MutterX11(WindowManager):
     """GNOME on X11: keeps title bars on screen, fits windows to the screen."""
 
@@ -265,7 +278,7 @@ class WestonXwayland(Desktop):
 
 
 DESKTOPS = {kind.name: kind for kind in
-            (Openbox, Xfwm4, Icewm, MutterX11, MutterWayland, WestonXwayland)}
+            (Openbox, Xfwm4, Icewm, Fluxbox, MutterX11, MutterWayland, WestonXwayland)}
 
 
 def start(name):
