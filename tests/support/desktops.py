@@ -210,6 +210,25 @@ class Fluxbox(WindowManager):
         self._wait_for_window_manager(self.name)
 
 
+class I3(WindowManager):
+    """A tiling window manager: it sizes every window to its tile itself, with a bar
+    at the bottom that must not stay over a full-screen window. A configuration of
+    our own, so that it asks nothing at its first start."""
+
+    name = "i3"
+    packages = ("i3-wm",)
+    argv = ("i3",)
+
+    def launch(self):
+        config = os.path.join(self.runtime_dir, "i3.conf")
+        with open(config, "w") as handle:
+            handle.write("# i3 config file (v4)\n"
+                         "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
+                         "bar {\n  status_command sleep infinity\n  position bottom\n}\n")
+        self.spawn(["i3", "-c", config], self.env(), "wm.log")
+        self._wait_for_window_manager(self.name)
+
+
 class MutterX11(WindowManager):
     """GNOME on X11: keeps title bars on screen, fits windows to the screen."""
 
@@ -278,7 +297,7 @@ class WestonXwayland(Desktop):
 
 
 DESKTOPS = {kind.name: kind for kind in
-            (Openbox, Xfwm4, Icewm, Fluxbox, MutterX11, MutterWayland, WestonXwayland)}
+            (Openbox, Xfwm4, Icewm, Fluxbox, I3, MutterX11, MutterWayland, WestonXwayland)}
 
 
 def start(name):
