@@ -1,7 +1,7 @@
 """One row of the desktop table: the same checks on every desktop run_e2e.py --desktop
-starts (openbox, xfwm4, icewm, fluxbox, i3, mutter on X11, mutter on Wayland and weston, both with
-Xwayland). Window managers place and size windows as they like: the checks look for the
-program's window where the window manager put it."""
+starts (openbox, xfwm4, icewm, fluxbox, i3, mutter on X11, mutter on Wayland and weston,
+both with Xwayland). Window managers place and size windows as they like: the checks look
+for the program's window where the window manager put it."""
 
 import os
 import time
