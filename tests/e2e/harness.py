@@ -4,7 +4,6 @@ Everything waits for a condition with a time-out; fixed sleeps are only used whe
 person would pause too (a key held down, a second before the first key).
 """
 
-import io
 import os
 import re
 import shutil
@@ -16,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from PIL import Image, ImageChops, ImageGrab
+from PIL import ImageChops, ImageGrab
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import desktops  # noqa: E402
@@ -79,6 +78,7 @@ class XServer:
 
     @property
     def readable_screen(self):
+        """The program can read the screen (for its screenshots)."""
         return self.desktop is None or self.desktop.readable_screen
 
     def start(self):
@@ -126,23 +126,11 @@ class XServer:
     # --- what the screen shows -------------------------------------------------------
 
     def grab(self):
-        """The screen; where its root holds no picture, what the program's windows
-        show, each at its place on black."""
-        if self.readable_screen:
-            return ImageGrab.grab(xdisplay=self.display).convert("RGB")
-        screen = Image.new("RGB", SCREEN_SIZE)
-        for wid, info in self.viewable_windows(WINDOW_TITLE):
-            picture = self.grab_window(wid)
-            if picture is not None:
-                screen.paste(picture, (info["x"], info["y"]))
-        return screen
-
-    def grab_window(self, wid):
-        result = subprocess.run([Config.probe, "grab", wid], env=self.env(), timeout=STEP_TIMEOUT,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None  # gone meanwhile
-        return Image.open(io.BytesIO(result.stdout)).convert("RGB")
+        """The screen as the desktop shows it: a compositor's own picture, read on the
+        Xvfb it draws into, or the X server's screen."""
+        if self.desktop:
+            return self.desktop.picture()
+        return ImageGrab.grab(xdisplay=self.display).convert("RGB")
 
     def window_property(self, wid, name):
         return self.run(["xprop", "-id", wid, name], check=False).stdout
@@ -555,12 +543,14 @@ class Run:
     def wait_cube(self, timeout=STEP_TIMEOUT):
         """Waits until the cube is drawn at the centre of the window, where the window
         is now (a window manager may still be placing it), then lets the program
-        settle for a second before the first key, as a person would."""
+        settle for a second before the first key, as a person would, and notes where
+        the window has come to rest (a compositor may have been showing it grow)."""
         def drawn():
             self.follow_window()
             return textured_cube_at(self.server.grab(), self.client_centre())
         wait_for(drawn, timeout, what="the textured cube at the centre of the window")
         time.sleep(1.0)
+        self.follow_window()
 
     def follow_window(self):
         """The window's geometry as it is now, while the window lives."""

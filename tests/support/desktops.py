@@ -4,6 +4,7 @@ Xvfb window with its own Xwayland for X clients.
 
   desktop = desktops.start("mutter-wayland")   # raises Unavailable(reason)
   env = desktop.env()                          # DISPLAY (and XAUTHORITY) for clients
+  picture = desktop.picture()                  # what a user of that desktop sees
   desktop.stop()
 
 Shared by the end-to-end suite and the benchmarks. Every process started here is
@@ -31,9 +32,9 @@ class Unavailable(Exception):
 
 
 class Desktop:
-    """name: the table's row; readable_screen: the root window holds the picture
-    (False under rootless Xwayland); kind: "x11" (a window manager on the Xvfb) or
-    "xwayland" (a compositor, clients on its Xwayland)."""
+    """name: the table's row; readable_screen: the program can read the screen (False
+    under rootless Xwayland); kind: "x11" (a window manager on the Xvfb) or "xwayland"
+    (a compositor, clients on its Xwayland)."""
 
     name = None
     packages = ()  # the Debian packages it comes from (for the skip message)
@@ -48,6 +49,9 @@ class Desktop:
         self.xauthority = None
         self.processes = []
         self.runtime_dir = None
+        # A compositor's own window on the Xvfb, which shows its screen pixel for pixel
+        # from (x, y): (id, x, y); None for a window manager, whose screen is the Xvfb's.
+        self.output = None
 
     # --- life ----------------------------------------------------------------------
 
@@ -65,6 +69,8 @@ class Desktop:
             subprocess.run(["xsetroot", "-solid", "black"], env=self._x_env(self.host_display),
                            check=False, timeout=10)
             self.launch()
+            if self.kind != "x11":
+                self.output = self._find_output()
         except Exception:
             self.stop()
             raise
@@ -88,6 +94,17 @@ class Desktop:
             env["XAUTHORITY"] = self.xauthority
         env.update(extra)
         return env
+
+    def picture(self):
+        """The screen as a user of this desktop sees it, panels and title bars included:
+        for a compositor its window on the Xvfb, read there."""
+        from PIL import ImageGrab  # the benchmarks, which never look, go without Pillow
+
+        if self.output is None:
+            return ImageGrab.grab(xdisplay=self.display).convert("RGB")
+        _wid, x, y = self.output
+        whole = ImageGrab.grab(xdisplay=self.host_display).convert("RGB")
+        return whole.crop((x, y, x + SCREEN_SIZE[0], y + SCREEN_SIZE[1]))
 
     # --- for the kinds below -------------------------------------------------------
 
@@ -144,6 +161,45 @@ class Desktop:
                                   stderr=subprocess.DEVNULL, timeout=10).returncode == 0
 
         self._wait(managing, "%s to manage the screen" % what)
+
+    def _find_output(self):
+        """The compositor's window on the Xvfb: the one window there (the Xvfb is this
+        desktop's own), mapped, at its screen's size and wholly on the Xvfb, so that
+        its pixels are the screen's, offset by its place, at scale 1."""
+        host = self._x_env(self.host_display)
+        seen = []
+
+        def one_at_screen_size():
+            self._check_alive(self.name)
+            tree = subprocess.run(["xwininfo", "-root", "-children"], env=host, timeout=10,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            seen[:] = [(wid,) + geometry[:4]
+                       for wid in re.findall(r"^\s+(0x[0-9a-f]+)", tree.stdout, re.M)
+                       for geometry in [_window_geometry(wid, host)]
+                       if geometry and geometry[4]]
+            if len(seen) != 1:
+                return None
+            _wid, x, y, width, height = seen[0]
+            return (width, height) == self.screen_size() == SCREEN_SIZE and x >= 0 and \
+                y >= 0 and x + width <= SCREEN_SIZE[0] and y + height <= SCREEN_SIZE[1]
+
+        try:
+            polling.wait_for(one_at_screen_size, START_TIMEOUT, 0.1,
+                             "%s's window on its Xvfb" % self.name)
+        except AssertionError as error:
+            # Not a desktop that cannot start: one whose picture would be misread.
+            raise AssertionError("%s: the mapped windows on its Xvfb (id, x, y, width, "
+                                 "height) are %s for a %d x %d screen, asked %d x %d: %s"
+                                 % ((self.name, seen) + tuple(self.screen_size()) + SCREEN_SIZE
+                                    + (error,)))
+        wid, x, y, _width, _height = seen[0]
+        return wid, x, y
+
+    def screen_size(self):
+        """The size of the compositor's screen as its clients see it: its Xwayland's
+        root."""
+        geometry = _window_geometry("root", self.env())
+        return geometry[2:4] if geometry else (0, 0)
 
     def _check_alive(self, what):
         for process in self.processes:
@@ -209,6 +265,7 @@ class MutterX11(WindowManager):
 
 
 _PUBLIC_DISPLAY = re.compile(r"Using public X11 display (:\d+)")
+WAYLAND_SOCKET = "velmorin-wayland"  # in the desktop's XDG_RUNTIME_DIR
 
 
 class MutterWayland(Desktop):
@@ -227,7 +284,7 @@ class MutterWayland(Desktop):
         env = self._x_env(self.host_display)
         env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN_SIZE
         self.spawn(["dbus-run-session", "--", "mutter", "--nested", "--wayland",
-                    "--wayland-display=velmorin-wayland", "--sm-disable"], env, "mutter.log")
+                    "--wayland-display=" + WAYLAND_SOCKET, "--sm-disable"], env, "mutter.log")
         display = self._wait(lambda: self._check_alive("mutter") or _first_match(
             _PUBLIC_DISPLAY, self.log("mutter.log")), "mutter's Xwayland display")
         authorities = self._wait(lambda: glob.glob(
@@ -257,7 +314,7 @@ class WestonXwayland(Desktop):
     def launch(self):
         env = self._x_env(self.host_display)
         self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
-                    "--socket=velmorin-wayland", "--width=%d" % SCREEN_SIZE[0],
+                    "--socket=" + WAYLAND_SOCKET, "--width=%d" % SCREEN_SIZE[0],
                     "--height=%d" % SCREEN_SIZE[1], "--idle-time=0"], env, "weston.log")
         self.display = ":0"
         self._wait_for_x(self.display, None, "weston's Xwayland")
@@ -266,6 +323,21 @@ class WestonXwayland(Desktop):
 
 DESKTOPS = {kind.name: kind for kind in
             (Openbox, Xfwm4, Icewm, MutterX11, MutterWayland, WestonXwayland)}
+
+
+def _window_geometry(wid, env):
+    """(absolute x, y, width, height, viewable) of a window ("root" for the root), or
+    None when it is gone."""
+    argv = ["xwininfo", "-root"] if wid == "root" else ["xwininfo", "-id", wid]
+    result = subprocess.run(argv, env=env, timeout=10, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    fields = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(.*)$", result.stdout, re.M))
+    try:
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]),
+                fields["Map State"].strip() == "IsViewable")
+    except KeyError:
+        return None
 
 
 def start(name):
