@@ -8,7 +8,7 @@ import time
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, Case, Config, centre_box, lit_fraction, wait_for
+from harness import SCREEN_SIZE, Case, Config, lit_fraction, textured_cube_at, wait_for
 
 # From the start to the cube on screen: generous, for a loaded machine with two cores
 # running other tests beside this one. How fast the first frame comes is measured by
@@ -17,6 +17,10 @@ FIRST_FRAME_TIMEOUT = 15.0
 # Full screen letterboxes an 800 x 600 frame on the 1280 x 1024 screen: 32 rows of black
 # above and below, where a panel left over the window would show.
 BAR_ROWS = 28
+# A screenshot is what the screen showed when it was taken: the same pixels, but for
+# this many (a colour conversion's rounding, a pointer that moved).
+SCREENSHOT_DIFFERENT_PIXELS = 200
+SCREENSHOT_BYTES = 54 + 3 * SCREEN_SIZE[0] * SCREEN_SIZE[1]  # 24 bits, rows need no padding
 
 
 class DesktopRow(Case):
@@ -90,29 +94,67 @@ class DesktopRow(Case):
         return run.wait_window(placed, what=what)
 
     def check_windowed_screenshot(self, run):
-        run.press("F12")
-        path = os.path.join(run.directory, "screen000.bmp")
-        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) >= 54 + 3 * 1280 * 1024,
-                 what="screen000.bmp")
-        screen = self.server.grab()
-        shot = Image.open(path).convert("RGB")
-        self.assertEqual(shot.size, SCREEN_SIZE)
-        box = run.client_box()
-        self.assertGreater(lit_fraction(shot, box), 0.05,
-                           "the screenshot's client area at %s is black" % (box,))
-        self.assertGreater(lit_fraction(shot, centre_box(*run.client_centre())), 0.5,
-                           "no cube at the window's centre in the screenshot")
-        if self.server.readable_screen:
-            # Everything but the turning cube is what the screen shows: the frame, the
-            # panels, the black desktop.
-            outside = shot.copy()
-            outside.paste((0, 0, 0), box)
-            shown = screen.copy()
-            shown.paste((0, 0, 0), box)
-            difference = ImageChops.difference(outside, shown).convert("L")
-            changed = difference.point(lambda v: 255 if v > 24 else 0).histogram()[255]
-            self.assertLess(changed, 200, "the screenshot differs from the screen outside "
-                            "the window in %d pixels" % changed)
+        """F12 held writes a screenshot every frame. One of them is, pixel for pixel,
+        what the desktop showed at one of the moments it was looked at meanwhile: the
+        whole screen where the program can read it; else black but for its own frame,
+        where the desktop shows that frame."""
+        frame = at = run.client_box()
+
+        def expected(picture):
+            if self.server.readable_screen:
+                return picture
+            shot = Image.new("RGB", SCREEN_SIZE)
+            shot.paste(picture.crop(frame), at[:2])
+            return shot
+
+        pictures = self.pictures_with_f12_held(run)
+        shots = screenshots(run.directory)
+        first = Image.open(shots[0]).convert("RGB")
+        self.assertEqual(first.size, SCREEN_SIZE)
+        self.assertTrue(textured_cube_at(first, ((at[0] + at[2]) // 2, (at[1] + at[3]) // 2)),
+                        "no cube in the screenshot at the centre of %s" % (at,))
+        best = None
+        for path in shots:
+            shot = Image.open(path).convert("RGB")
+            for picture in pictures:
+                changed = different_pixels(shot, expected(picture))
+                if best is None or changed < best[0]:
+                    best = (changed, path, picture)
+            if best[0] < SCREENSHOT_DIFFERENT_PIXELS:
+                return
+        evidence = os.path.join(os.path.dirname(run.directory), "velmorin-e2e-f12-%d.png"
+                                % os.getpid())
+        expected(best[2]).save(evidence)
+        self.fail("none of %d screenshots is what the desktop showed at one of %d moments "
+                  "meanwhile: the nearest, %s, differs in %d pixels from %s (frame at %s on "
+                  "the screen, %s in the screenshot)" % (len(shots), len(pictures), best[1],
+                                                         best[0], evidence, frame, at))
+
+    def pictures_with_f12_held(self, run):
+        """Pictures of the desktop taken with F12 held, until the program has written
+        a few screenshots and the desktop has been looked at a few times since the
+        first; F12 up, once the program is done writing."""
+        pictures = []
+        run.focus()
+        self.server.run(["xdotool", "keydown", "F12"])
+        try:
+            def enough():
+                written = len(screenshots(run.directory, complete=False))
+                if written:
+                    pictures.append(self.server.grab())
+                return written >= 3 and len(pictures) >= 4
+            wait_for(enough, what="screenshots with F12 held")
+        finally:
+            self.server.run(["xdotool", "keyup", "F12"])
+        last = []
+
+        def done():
+            names = screenshots(run.directory, complete=False)
+            settled = names == last and names == screenshots(run.directory)
+            last[:] = names
+            return settled
+        wait_for(done, interval=0.3, what="the program to finish its screenshots")
+        return pictures
 
     def check_wireframe(self, run):
         box = run.client_box()
@@ -150,3 +192,19 @@ def run_window_is_new(server, info, old):
         if other == info:
             return wid != old
     return False
+
+
+def screenshots(directory, complete=True):
+    """The screenshots in directory, in the order written; complete: only those
+    written whole."""
+    names = sorted(name for name in os.listdir(directory)
+                   if name.startswith("screen") and name.endswith(".bmp"))
+    paths = [os.path.join(directory, name) for name in names]
+    if complete:
+        paths = [path for path in paths if os.path.getsize(path) >= SCREENSHOT_BYTES]
+    return paths
+
+
+def different_pixels(first, second):
+    difference = ImageChops.difference(first, second).convert("L")
+    return difference.point(lambda v: 255 if v > 24 else 0).histogram()[255]
