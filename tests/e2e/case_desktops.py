@@ -1,7 +1,8 @@
 """One row of the desktop table: the same checks on every desktop run_e2e.py --desktop
-starts (openbox, xfwm4, icewm, mutter on X11, mutter on Wayland and weston, both with
-Xwayland). Window managers place and size windows as they like: the checks look for the
-program's window where the window manager put it."""
+starts (openbox, xfwm4, icewm, mutter on X11; mutter and weston with the program on their
+Xwayland or a Wayland client of theirs). Window managers place and size windows as they
+like: the checks look for the program's window where the window manager put it, in the
+picture the desktop shows (a compositor's own, read on the Xvfb it draws into)."""
 
 import os
 import time
@@ -45,7 +46,8 @@ class DesktopRow(Case):
                 old = run.window[0]
                 run.press("F4")
                 # A new window: the old one may pass through the new one's state
-                # while its device lets go.
+                # while its device lets go. (A Wayland client's windows have no ids
+                # to tell them apart: old is None.)
                 self.wait_program_window(run, full_screen, replacing=old)
                 run.wait_cube()
                 if full_screen:
@@ -60,6 +62,11 @@ class DesktopRow(Case):
             self.assertEqual(run.exit_code(), 0)
 
     def test_close_button_ends_with_exit_code_0(self):
+        if not self.server.desktop.title_bars:
+            # A Wayland client draws its own title bar (SDL through libdecor): once it
+            # has one, the check clicks its close button in the compositor's picture.
+            self.skipTest("the program's windows have no title bar on %s"
+                          % self.server.desktop.name)
         run = self.start(b"fullscreen=n\n")
         wid, _info = self.wait_program_window(run, full_screen=False)
         run.wait_cube(timeout=FIRST_FRAME_TIMEOUT)
@@ -97,8 +104,12 @@ class DesktopRow(Case):
         """F12 held writes a screenshot every frame. One of them is, pixel for pixel,
         what the desktop showed at one of the moments it was looked at meanwhile: the
         whole screen where the program can read it; else black but for its own frame,
-        where the desktop shows that frame."""
-        frame = at = run.client_box()
+        where the desktop shows that frame or, on Wayland itself (which tells no
+        client where its window is), at the top left."""
+        frame = run.client_box()
+        at = frame
+        if self.server.wayland_client:
+            at = (0, 0, frame[2] - frame[0], frame[3] - frame[1])
 
         def expected(picture):
             if self.server.readable_screen:
@@ -172,10 +183,12 @@ class DesktopRow(Case):
 
     def check_covers_everything(self, run):
         # The program asks and goes on: the window manager sets the state, and stops
-        # drawing its panels, when it gets to it.
+        # drawing its panels, when it gets to it. (A Wayland client's state is between
+        # it and the compositor: the picture tells.)
         wid = run.window[0]
-        wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.server.window_property(
-            wid, "_NET_WM_STATE"), what="the window manager's full-screen state on the window")
+        if wid is not None:
+            wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.server.window_property(
+                wid, "_NET_WM_STATE"), what="the window manager's full-screen state on the window")
         width, height = SCREEN_SIZE
         bars = ((0, 0, width, BAR_ROWS), (0, height - BAR_ROWS, width, height))
 

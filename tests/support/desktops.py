@@ -1,9 +1,9 @@
 """The desktops the program must work on, each started headless from Debian packages on
 a private Xvfb: a window manager on the Xvfb itself, or a compositor drawing into an
-Xvfb window with its own Xwayland for X clients.
+Xvfb window, its clients on its own Xwayland or on Wayland itself.
 
   desktop = desktops.start("mutter-wayland")   # raises Unavailable(reason)
-  env = desktop.env()                          # DISPLAY (and XAUTHORITY) for clients
+  env = desktop.env()                          # what the program needs to reach it
   picture = desktop.picture()                  # what a user of that desktop sees
   desktop.stop()
 
@@ -33,14 +33,18 @@ class Unavailable(Exception):
 
 class Desktop:
     """name: the table's row; readable_screen: the program can read the screen (False
-    under rootless Xwayland); kind: "x11" (a window manager on the Xvfb) or "xwayland"
-    (a compositor, clients on its Xwayland)."""
+    under rootless Xwayland and on Wayland itself); kind: "x11" (a window manager on the
+    Xvfb), "xwayland" (a compositor, clients on its Xwayland) or "wayland" (a
+    compositor, the program its Wayland client: SDL_VIDEODRIVER=wayland)."""
 
     name = None
     packages = ()  # the Debian packages it comes from (for the skip message)
     readable_screen = True
     kind = "x11"
     private_namespace = False  # needs a mount and network namespace of its own
+    # Title bars with a close button on the program's windows. SDL's are off on
+    # Wayland itself for now (platform/user32/user32_video_sdl.cpp says why).
+    title_bars = True
 
     def __init__(self):
         self.xvfb = None
@@ -92,8 +96,21 @@ class Desktop:
         env = self._x_env(self.display)
         if self.xauthority:
             env["XAUTHORITY"] = self.xauthority
+        if self.kind == "wayland":
+            env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
+            env["SDL_VIDEODRIVER"] = "wayland"
+            if self.display == self.host_display:
+                del env["DISPLAY"]  # no Xwayland: none for the program either
         env.update(extra)
         return env
+
+    def tools_env(self):
+        """Where the X tools that look and type go: the program's X server, or for a
+        Wayland client (no X window of its own) the Xvfb, into the compositor's window,
+        which passes keys on to the window it has focused."""
+        if self.kind == "wayland":
+            return self._x_env(self.host_display)
+        return self.env()
 
     def picture(self):
         """The screen as a user of this desktop sees it, panels and title bars included:
@@ -197,7 +214,9 @@ class Desktop:
 
     def screen_size(self):
         """The size of the compositor's screen as its clients see it: its Xwayland's
-        root."""
+        root; without Xwayland the size it was asked for."""
+        if self.display == self.host_display:
+            return SCREEN_SIZE
         geometry = _window_geometry("root", self.env())
         return geometry[2:4] if geometry else (0, 0)
 
@@ -285,6 +304,7 @@ class MutterWayland(Desktop):
         env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN_SIZE
         self.spawn(["dbus-run-session", "--", "mutter", "--nested", "--wayland",
                     "--wayland-display=" + WAYLAND_SOCKET, "--sm-disable"], env, "mutter.log")
+        # Its Xwayland comes up either way, as in a GNOME session.
         display = self._wait(lambda: self._check_alive("mutter") or _first_match(
             _PUBLIC_DISPLAY, self.log("mutter.log")), "mutter's Xwayland display")
         authorities = self._wait(lambda: glob.glob(
@@ -294,15 +314,53 @@ class MutterWayland(Desktop):
         self._wait_for_window_manager("mutter")
 
 
-class WestonXwayland(Desktop):
+class MutterWaylandNative(MutterWayland):
+    """The same GNOME, the program a Wayland client of mutter (DISPLAY still names
+    the Xwayland, as in a GNOME session)."""
+
+    name = "mutter-wayland-native"
+    kind = "wayland"
+    title_bars = False
+
+
+class WestonWayland(Desktop):
+    """weston drawing into an Xvfb window, the program its Wayland client."""
+
+    name = "weston-wayland"
+    packages = ("weston",)
+    readable_screen = False
+    kind = "wayland"
+    title_bars = False
+
+    def commands(self):
+        return ["weston"]
+
+    def launch(self):
+        env = self._x_env(self.host_display)
+        self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman",
+                    "--socket=" + WAYLAND_SOCKET, "--width=%d" % SCREEN_SIZE[0],
+                    "--height=%d" % SCREEN_SIZE[1], "--idle-time=0"]
+                   + self.extra_arguments(), env, "weston.log")
+        self.wait_until_ready()
+
+    def extra_arguments(self):
+        return []
+
+    def wait_until_ready(self):
+        socket = os.path.join(self.runtime_dir, WAYLAND_SOCKET)
+        self._wait(lambda: self._check_alive("weston") or os.path.exists(socket),
+                   "weston's Wayland socket")
+
+
+class WestonXwayland(WestonWayland):
     """weston drawing into an Xvfb window, SDL's clients on its Xwayland. Its Xwayland
     always takes display :0, so it runs where /tmp and the network (abstract socket)
     namespace are private to the test: enter_private_namespace() first."""
 
     name = "weston-xwayland"
     packages = ("weston", "xwayland")
-    readable_screen = False
     kind = "xwayland"
+    title_bars = True
     private_namespace = True
 
     def commands(self):
@@ -311,18 +369,18 @@ class WestonXwayland(Desktop):
     def xvfb_display(self):
         return ":5"  # anything but :0, in the private /tmp
 
-    def launch(self):
-        env = self._x_env(self.host_display)
-        self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
-                    "--socket=" + WAYLAND_SOCKET, "--width=%d" % SCREEN_SIZE[0],
-                    "--height=%d" % SCREEN_SIZE[1], "--idle-time=0"], env, "weston.log")
+    def extra_arguments(self):
+        return ["--xwayland"]
+
+    def wait_until_ready(self):
         self.display = ":0"
         self._wait_for_x(self.display, None, "weston's Xwayland")
         self._wait_for_window_manager("weston")
 
 
 DESKTOPS = {kind.name: kind for kind in
-            (Openbox, Xfwm4, Icewm, MutterX11, MutterWayland, WestonXwayland)}
+            (Openbox, Xfwm4, Icewm, MutterX11, MutterWayland, WestonXwayland,
+             MutterWaylandNative, WestonWayland)}
 
 
 def _window_geometry(wid, env):
