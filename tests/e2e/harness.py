@@ -208,12 +208,18 @@ class XServer:
 
     def focus(self, wid):
         """Gives wid the keyboard and waits until it has it: keys sent before would go
-        to whatever window lies under the pointer."""
+        to whatever window lies under the pointer. A window that has it keeps it
+        untouched (a compositor's window passes it on to its own clients)."""
 
-        def given():
-            self.run(["xdotool", "windowfocus", wid], check=False)
+        def has_it():
             focused = self.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
             return focused.isdigit() and int(focused) == int(wid, 16)
+
+        def given():
+            if has_it():
+                return True
+            self.run(["xdotool", "windowfocus", wid], check=False)
+            return has_it()
 
         wait_for(given, interval=0.1, what="the keyboard focus on window %s" % wid)
 

@@ -75,6 +75,7 @@ class Desktop:
             self.launch()
             if self.kind != "x11":
                 self.output = self._find_output()
+                self._focus_output()
         except Exception:
             self.stop()
             raise
@@ -211,6 +212,23 @@ class Desktop:
                                     + (error,)))
         wid, x, y, _width, _height = seen[0]
         return wid, x, y
+
+    def _focus_output(self):
+        """The Xvfb's keyboard to the compositor's window for good, as a session's
+        compositor has it. Taken from it and given back while a client has the focus,
+        weston (10) tells the client it lost the keyboard, and at times never that it
+        has it again."""
+        host = self._x_env(self.host_display)
+
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", self.output[0]], env=host, timeout=10,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            answer = subprocess.run(["xdotool", "getwindowfocus"], env=host, timeout=10,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    text=True).stdout.strip()
+            return answer.isdigit() and int(answer) == int(self.output[0], 16)
+
+        self._wait(focused, "the keyboard focus on %s's window" % self.name)
 
     def screen_size(self):
         """The size of the compositor's screen as its clients see it: its Xwayland's
