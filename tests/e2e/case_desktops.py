@@ -22,6 +22,7 @@ BAR_ROWS = 28
 # this many (a colour conversion's rounding, a pointer that moved).
 SCREENSHOT_DIFFERENT_PIXELS = 200
 SCREENSHOT_BYTES = 54 + 3 * SCREEN_SIZE[0] * SCREEN_SIZE[1]  # 24 bits, rows need no padding
+KEPT_PICTURES = 12  # of the desktop, taken while screenshots are written
 
 
 class DesktopRow(Case):
@@ -153,6 +154,7 @@ class DesktopRow(Case):
                 written = len(screenshots(run.directory, complete=False))
                 if written:
                     pictures.append(self.server.grab())
+                    del pictures[:-KEPT_PICTURES]  # a slow writer: the latest are enough
                 return written >= 3 and len(pictures) >= 4
             wait_for(enough, what="screenshots with F12 held")
         finally:
