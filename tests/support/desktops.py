@@ -45,6 +45,11 @@ class Desktop:
     # Title bars with a close button on the program's windows. SDL's are off on
     # Wayland itself for now (platform/user32/user32_video_sdl.cpp says why).
     title_bars = True
+    # A key pressed after F4 has ended the old window and before the new one has the
+    # keyboard is lost. On Wayland the compositor gives it to the new window as held
+    # when it takes the keyboard (wl_keyboard.enter), and only its release follows:
+    # SDL 2.26 makes no key press of that, and the program sees nothing.
+    keys_between_windows_lost = False
 
     def __init__(self):
         self.xvfb = None
@@ -339,6 +344,7 @@ class MutterWaylandNative(MutterWayland):
     name = "mutter-wayland-native"
     kind = "wayland"
     title_bars = False
+    keys_between_windows_lost = True
 
 
 class WestonWayland(Desktop):
@@ -349,6 +355,7 @@ class WestonWayland(Desktop):
     readable_screen = False
     kind = "wayland"
     title_bars = False
+    keys_between_windows_lost = True
 
     def commands(self):
         return ["weston"]
@@ -379,6 +386,7 @@ class WestonXwayland(WestonWayland):
     packages = ("weston", "xwayland")
     kind = "xwayland"
     title_bars = True
+    keys_between_windows_lost = False
     private_namespace = True
 
     def commands(self):
