@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/user32/standin_window.h"
@@ -97,10 +98,23 @@ void SendFrameRequest(const X11Window& x) {
   XFlush(x.display);
 }
 
+// The window's size on the server (0 x 0 when it cannot be read).
+void ServerSizeOf(const X11Window& x, int* width, int* height) {
+  XWindowAttributes attributes;
+  const bool read = XGetWindowAttributes(x.display, x.window, &attributes) != 0;
+  *width = read ? attributes.width : 0;
+  *height = read ? attributes.height : 0;
+}
+
 // Clears the old extents, asks for fresh ones and waits until they are there and
 // agree with the decorations just set (a busy window manager may first answer for
 // the old ones); SDL reads the property on the PropertyNotify its next pump sees.
 // The request is repeated now and then: a window manager still starting may miss it.
+// Each request is followed by a one-pixel resize of the hidden window, which the
+// window manager is asked for too (it redirects every window's configuration) and
+// grants as asked for a window it does not manage. It handles its requests in turn:
+// once the resize is granted with no extents in place, it has read the request and
+// left it unanswered (fluxbox, i3), and no answer is waited for.
 void RequestFrameExtents(const X11Window& x, bool decorated) {
   Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
   XDeleteProperty(x.display, x.window, extents);
@@ -108,11 +122,20 @@ void RequestFrameExtents(const X11Window& x, bool decorated) {
   Uint32 lastRequest = 0;
   bool requested = false;
   bool hasFrame = false;
+  int askedWidth = 0;
   while (!ReadFrameProperty(x, extents, &hasFrame) || hasFrame != decorated) {
+    int width = 0, height = 0;
+    ServerSizeOf(x, &width, &height);
+    // Any answer given is on the server by now, and SDL's next pump reads it.
+    if (requested && width == askedWidth) return;
     const Uint32 now = SDL_GetTicks();
     if (now - start > kFrameWaitMs) return;
     if (!requested || now - lastRequest > kFrameRequestRepeatMs) {
       SendFrameRequest(x);
+      askedWidth = width + 1;
+      XResizeWindow(x.display, x.window, static_cast<unsigned>(askedWidth),
+                    static_cast<unsigned>(std::max(height, 1)));
+      XFlush(x.display);
       requested = true;
       lastRequest = now;
     }
