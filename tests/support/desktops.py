@@ -282,9 +282,11 @@ class Openbox(WindowManager):
 
 
 class Xfwm4(WindowManager):
+    """Compositing, as Xfce has it by default (through XRender on llvmpipe)."""
+
     name = "xfwm4"
     packages = ("xfwm4",)
-    argv = ("xfwm4", "--compositor=off", "--sm-client-disable")
+    argv = ("xfwm4", "--sm-client-disable")
 
 
 class Icewm(WindowManager):
