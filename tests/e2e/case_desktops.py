@@ -1,9 +1,9 @@
 """One row of the desktop table: the same checks on every desktop run_e2e.py --desktop
-starts (openbox, xfwm4, icewm, fluxbox, i3, mutter on X11; mutter and weston with the
-program on their Xwayland or a Wayland client of theirs). Window managers place and size
-windows as they like: the checks look for the program's window where the window manager
-put it, in the picture the desktop shows (a compositor's own, read on the Xvfb it draws
-into)."""
+starts (openbox, xfwm4, icewm, fluxbox, i3, mutter and kwin on X11; mutter and weston
+with the program on their Xwayland or a Wayland client of theirs). Window managers place
+and size windows as they like: the checks look for the program's window where the window
+manager put it, in the picture the desktop shows (a compositor's own, read on the Xvfb it
+draws into)."""
 
 import os
 import time

@@ -7,7 +7,7 @@
 
 desktop: cases that need no window manager, sharing one Xvfb.
 wm:      cases that need a window manager, on one desktop of tests/support/desktops.py
-         (--desktop: openbox, xfwm4, icewm, fluxbox, i3, mutter-x11, mutter-wayland,
+         (--desktop: openbox, xfwm4, icewm, fluxbox, i3, mutter-x11, kwin-x11, mutter-wayland,
          weston-xwayland, mutter-wayland-native, weston-wayland; openbox by default). A
          desktop that cannot start here is skipped with the reason, and the run ends with
          SKIPPED (77).

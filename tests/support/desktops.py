@@ -340,6 +340,18 @@ class MutterX11(WindowManager):
         return ["dbus-run-session", "mutter"]
 
 
+class KwinX11(WindowManager):
+    """KDE Plasma on X11: its window manager and compositor, on a session bus of its
+    own."""
+
+    name = "kwin-x11"
+    packages = ("kwin-x11", "dbus")
+    argv = ("dbus-run-session", "--", "kwin_x11", "--replace")
+
+    def commands(self):
+        return ["dbus-run-session", "kwin_x11"]
+
+
 _PUBLIC_DISPLAY = re.compile(r"Using public X11 display (:\d+)")
 WAYLAND_SOCKET = "velmorin-wayland"  # in the desktop's XDG_RUNTIME_DIR
 
@@ -439,7 +451,7 @@ class WestonXwayland(WestonWayland):
 
 
 DESKTOPS = {kind.name: kind for kind in
-            (Openbox, Xfwm4, Icewm, Fluxbox, I3, MutterX11, MutterWayland, WestonXwayland,
+            (Openbox, Xfwm4, Icewm, Fluxbox, I3, MutterX11, KwinX11, MutterWayland, WestonXwayland,
              MutterWaylandNative, WestonWayland)}
 
 
