@@ -1,7 +1,7 @@
 // Implements ReleaseTitleBarFrame: the end of the title bar that SDL draws through
 // libdecor on native Wayland, where the compositor draws none (mutter, weston).
 //
-// SDL 2.24 to 2.27 (Debian 12 has 2.26.5) make a window's libdecor frame when the
+// SDL 2.24.0 to 2.28.4 (Debian 12 has 2.26.5) make a window's libdecor frame when the
 // window is first shown, hide it when the window is hidden, and never release it, not
 // even when the window is destroyed. The frame lives on, with the compositor's
 // toplevel it owns, holding a pointer to SDL's freed data of the window; the next
@@ -9,8 +9,9 @@
 // takes the focus: the new window of a rebuild), libdecor hands that freed data to
 // SDL's configure callback, which crashes. Here the frame is released before SDL
 // destroys the window: the window is hidden first, so that SDL touches the frame no
-// more, and the frame is found from the toplevel SDL reports for the window. SDL 2.28
-// releases the frame itself when the window is hidden; nothing is done there.
+// more, and the frame is found from the toplevel SDL still reports for the hidden
+// window. SDL 2.28.5 releases the frame itself when the window is hidden; nothing is
+// done there.
 //
 // libdecor and libwayland-client are looked up as SDL loaded them, never loaded here:
 // where SDL runs without libdecor there is no frame to release. Not implemented: the
@@ -67,7 +68,7 @@ bool SdlKeepsFrames() {
   SDL_version version;
   SDL_GetVersion(&version);
   const int number = SDL_VERSIONNUM(version.major, version.minor, version.patch);
-  return number >= SDL_VERSIONNUM(2, 24, 0) && number < SDL_VERSIONNUM(2, 28, 0);
+  return number >= SDL_VERSIONNUM(2, 24, 0) && number < SDL_VERSIONNUM(2, 28, 5);
 }
 
 // The same loaded object (library) holds both addresses.
@@ -99,15 +100,16 @@ void user32sdl::ReleaseTitleBarFrame(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
-  // A window never shown has no frame yet.
-  if (info.info.wl.xdg_toplevel == nullptr) return;
+  // Hidden, SDL leaves the frame alone from here to the end of the window.
+  SDL_HideWindow(window);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) return;
+  // A toplevel still there belongs to the frame SDL keeps; a window never shown has
+  // none, nor has one whose frame (or SDL's own toplevel) went as it was hidden.
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.info.wl.xdg_toplevel == nullptr) return;
   LoadedLibraries libraries;
   DecorationCalls calls;
   if (!libraries.Calls(&calls)) return;
   void* frame = FrameOwning(calls, info.info.wl.xdg_toplevel);
-  if (frame == nullptr) return;
-  // Hidden, SDL leaves the frame alone from here to the end of the window.
-  SDL_HideWindow(window);
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) return;
-  calls.unrefFrame(frame);
+  if (frame != nullptr) calls.unrefFrame(frame);
 }
