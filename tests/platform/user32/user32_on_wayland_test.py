@@ -143,7 +143,8 @@ def close_button(picture, background, box):
         if share < 0.6 or (rows and distance(colour, rows[0][1]) > 8):
             break
         rows.append((y, colour))
-    assert len(rows) >= 12, "no title bar above the window at %s: %d uniform rows" % (box, len(rows))
+    assert len(rows) >= 12, "no title bar above the window at %s: %d uniform rows" % (
+        box, len(rows))
     bar_colour = rows[0][1]
     bar_top = rows[-1][0]
     band = (left, bar_top, right, top)
@@ -162,9 +163,11 @@ class ProbeRun:
     """The probe on the compositor, its lines read as they come."""
 
     def __init__(self, compositor):
+        # What it says on standard error, for the messages (a pipe left unread could
+        # fill up and stop it).
+        self.errors = tempfile.TemporaryFile(mode="w+")
         self.process = subprocess.Popen([Config.probe], env=compositor.client_env(),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        text=True)
+                                        stdout=subprocess.PIPE, stderr=self.errors, text=True)
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -178,16 +181,23 @@ class ProbeRun:
         try:
             got = self.lines.get(timeout=STEP_TIMEOUT)
         except queue.Empty:
-            raise AssertionError("the probe did not say %r within %.0f s" % (line, STEP_TIMEOUT))
+            raise AssertionError("the probe did not say %r within %.0f s%s" % (
+                line, STEP_TIMEOUT, self.said()))
         if got is None:
-            raise AssertionError("the probe ended (exit %s) before saying %r: %s" % (
-                self.process.wait(STEP_TIMEOUT), line, self.process.stderr.read()[-600:]))
+            raise AssertionError("the probe ended (exit %s) before saying %r%s" % (
+                self.process.wait(STEP_TIMEOUT), line, self.said()))
         assert got == line, "the probe said %r, not %r" % (got, line)
 
     def assert_alive(self):
         code = self.process.poll()
         if code is not None:
-            raise AssertionError("the probe ended with %s: %s" % (code, self.process.stderr.read()[-600:]))
+            raise AssertionError("the probe ended with %s%s" % (code, self.said()))
+
+    def said(self):
+        """The end of what the probe wrote on standard error, for a message."""
+        self.errors.seek(0)
+        text = self.errors.read()[-2000:].strip()
+        return "; it wrote: " + text if text else ""
 
     def exit_code(self):
         try:
@@ -205,7 +215,7 @@ class ProbeRun:
                 self.process.wait(10)
         self.reader.join(10)
         self.process.stdout.close()
-        self.process.stderr.close()
+        self.errors.close()
 
 
 class NativeWaylandTest(unittest.TestCase):
@@ -217,8 +227,16 @@ class NativeWaylandTest(unittest.TestCase):
         self.addCleanup(self.compositor.stop)
         self.background = polling.wait_for(self.settled_picture, STEP_TIMEOUT, 0.1,
                                            "the compositor's picture of its empty desktop")
-        self.output = polling.wait_for(self.output_window, STEP_TIMEOUT, 0.1,
-                                       "the compositor's window on the Xvfb")
+        output = polling.wait_for(self.output_window, STEP_TIMEOUT, 0.1,
+                                  "the compositor's window on the Xvfb")
+        # The compositor hears the keyboard and the pointer through its window. The X
+        # focus goes to it once, before any client: weston may lose the keyboard focus
+        # of a client for good when the X focus changes under it. The pointer then
+        # enters it from outside (see OUTPUT_SIZE).
+        self.run_tool("xdotool", "windowfocus", "--sync", output)
+        self.run_tool("xdotool", "mousemove", str(OUTPUT_SIZE[0] // 2), str(OUTPUT_SIZE[1] + 32),
+                      "sleep", "0.1", "mousemove", str(OUTPUT_SIZE[0] // 2),
+                      str(OUTPUT_SIZE[1] // 2))
 
     def run_tool(self, *argv):
         return subprocess.run(list(argv), env=self.compositor.env(), stdout=subprocess.PIPE,
@@ -242,31 +260,38 @@ class NativeWaylandTest(unittest.TestCase):
                                   stderr=subprocess.DEVNULL, text=True, timeout=STEP_TIMEOUT,
                                   check=check)
 
-        outputs = [wid for wid, _name, w, h, _x, _y in x_server.window_tree(
-                       run, lambda condition, what: polling.wait_for(condition, STEP_TIMEOUT, 0.1, what))
+        def wait(condition, what):
+            return polling.wait_for(condition, STEP_TIMEOUT, 0.1, what)
+
+        outputs = [wid for wid, _name, w, h, _x, _y in x_server.window_tree(run, wait)
                    if (w, h) == OUTPUT_SIZE]
         return outputs[0] if len(outputs) == 1 else None
 
-    def hold_key(self, key):
-        # The compositor hears the keyboard through its window, which must have the
-        # X focus (there is no window manager on the Xvfb to give it).
-        self.run_tool("xdotool", "windowfocus", self.output, "keydown", key, "sleep", "0.06",
-                      "keyup", key)
-
     def wait_shown(self, probe, fullscreen):
-        """The build on the screen: the client area's box, once all of it shows."""
+        """The build on the screen, once all of it shows: full screen, the box of the
+        output; windowed, where the close button of its title bar is."""
         expected = OUTPUT_SIZE if fullscreen else CLIENT_SIZE
+        missing = ["nothing of the probe on the screen"]
 
         def shown():
             probe.assert_alive()
-            box, filled = magenta_box(self.grab())
-            if box is None or not filled:
+            picture = self.grab()
+            box, filled = magenta_box(picture)
+            if box is None or not filled or (box[2] - box[0], box[3] - box[1]) != expected:
+                missing[0] = "the probe's colour covers %s, filled: %s" % (box, filled)
                 return None
-            return box if (box[2] - box[0], box[3] - box[1]) == expected else None
+            if fullscreen:
+                return box
+            try:
+                return close_button(picture, self.background, box)
+            except AssertionError as what:  # the title bar may come a frame later
+                missing[0] = str(what)
+                return None
 
-        kind = "full screen" if fullscreen else "a %d x %d window" % CLIENT_SIZE
-        return polling.wait_for(shown, STEP_TIMEOUT, 0.1, "the probe's %s on the screen" % kind,
-                                evidence=self.evidence)
+        kind = ("in full screen" if fullscreen
+                else "as a %d x %d window with a title bar" % CLIENT_SIZE)
+        return polling.wait_for(shown, STEP_TIMEOUT, 0.1, "the probe %s on the screen" % kind,
+                                evidence=lambda: ": %s%s" % (missing[0], self.evidence()))
 
     def evidence(self):
         """Where the screen's picture at a failed wait went, for the message."""
@@ -279,32 +304,26 @@ class NativeWaylandTest(unittest.TestCase):
         probe = ProbeRun(self.compositor)
         self.addCleanup(probe.stop)
         probe.expect("built 0 windowed")
-        box = self.wait_shown(probe, False)
-        close_button(self.grab(), self.background, box)
-        inside = (box[0] + 40, box[1] + 40)
-        # The keyboard on the compositor's window for good first, so that the pointer
-        # leaving it (and coming back, see OUTPUT_SIZE) takes no keyboard focus along.
-        self.run_tool("xdotool", "windowfocus", "--sync", self.output)
-        self.run_tool("xdotool", "mousemove", str(OUTPUT_SIZE[0] // 2), str(OUTPUT_SIZE[1] + 32),
-                      "sleep", "0.1", "mousemove", str(inside[0]), str(inside[1]))
+        close = self.wait_shown(probe, False)
+        inside = (close[0] - 100, close[1] + 100)
         for build in range(1, REBUILDS + 1):
             fullscreen = build % 2 == 1
-            self.hold_key("r")
+            self.run_tool("xdotool", "keydown", "r", "sleep", "0.06", "keyup", "r")
             # Input while the old window goes and the new one comes.
             self.run_tool("xdotool", "mousemove", str(inside[0]), str(inside[1]),
-                          "keydown", "a", "mousemove", str(inside[0] + 30), str(inside[1] + 20),
+                          "keydown", "a", "mousemove", str(inside[0] - 30), str(inside[1] + 20),
                           "keyup", "a")
             probe.expect("built %d %s" % (build, "fullscreen" if fullscreen else "windowed"))
-            box = self.wait_shown(probe, fullscreen)
+            shown = self.wait_shown(probe, fullscreen)
             if fullscreen:
-                self.assertEqual(box, (0, 0) + OUTPUT_SIZE)
+                self.assertEqual(shown, (0, 0) + OUTPUT_SIZE)
             else:
-                close_button(self.grab(), self.background, box)
+                close = shown
         # Straight onto the button: mutter does not always pass on motion that follows.
-        close = close_button(self.grab(), self.background, box)
         self.run_tool("xdotool", "mousemove", str(close[0]), str(close[1]), "sleep", "0.2",
                       "click", "1")
-        self.assertEqual(probe.exit_code(), 0, "the close button did not end the probe with 0")
+        self.assertEqual(probe.exit_code(), 0,
+                         "the close button did not end the probe with 0" + probe.said())
 
 
 def main():

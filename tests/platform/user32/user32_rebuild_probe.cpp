@@ -4,7 +4,8 @@
 // magenta through its own GL context; R destroys it and builds the other kind (full
 // screen at the desktop's size, borderless, then decorated again, ...), printing
 // "built N windowed" or "built N fullscreen" once the new window's first frame is
-// presented. Esc or the window's close button end it with 0.
+// presented ("R: rebuild N" on standard error as each begins). Esc or the window's
+// close button end it with 0.
 #include <SDL.h>
 
 #include <cstdio>
@@ -118,6 +119,7 @@ int main() {
     }
     if (g_rebuildAsked) {
       g_rebuildAsked = false;
+      std::fprintf(stderr, "R: rebuild %d\n", built + 1);
       const bool fullscreen = !build.fullscreen;
       EndBuild(&build);
       if (!MakeBuild(fullscreen, &build)) return 2;
