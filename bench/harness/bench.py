@@ -365,8 +365,11 @@ class Bench:
 
     def rebuild(self, width=800, height=600):
         """F4 both ways, 6 switches a run, against a plain window + context made anew
-        (the target) and against the same with the texture loaded and one cube frame
-        drawn before the first present (what a rebuild needs at the least)."""
+        (the target; its full screen is a borderless window over the screen), against
+        the same with the texture loaded and one cube frame drawn before the first
+        present (what a rebuild needs at the least), and against the same plain window
+        in SDL's desktop full screen, which also asks for the window manager's
+        full-screen state, as the program does."""
         directory = self.program_dir("f4", width, height)
         switches, spacing = 6, 120
         steps = []
@@ -379,6 +382,7 @@ class Bench:
         ours = {n: [] for n in names}
         plain = {n: [] for n in names}
         cube = {n: [] for n in names}
+        sdl_full = {n: [] for n in names}
         phases = []
         window = [os.path.join(self.tools, "reference_window"), "--width", str(width),
                   "--height", str(height), "--cycles", str(switches // 2)]
@@ -386,24 +390,32 @@ class Bench:
             a = self.run_program(directory, script, timeout=180)
             b = self.run(window, self.scratch, traced=False)
             c = self.run(window + ["--cube", self.texture], self.scratch, traced=False)
+            d = self.run(window + ["--desktop-fullscreen"], self.scratch, traced=False)
             gaps = window_switch_gaps(a.records)
-            references = [parse_switch(b.stdout), parse_switch(c.stdout)]
+            references = [parse_switch(b.stdout), parse_switch(c.stdout), parse_switch(d.stdout)]
             if not gaps or None in references:
                 log("  no switch seen (program rc %s)" % a.rc)
                 continue
+            log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
+            log("  the first one's phases (ms): %s" % ", ".join(
+                "%s %.1f" % (key, value) for key, value in gaps[0][1].items()))
             for index, (gap, phase) in enumerate(gaps):
                 name = names[index % 2]
                 phases.append((name, phase))
                 ours[name].append(gap)
                 plain[name].append(references[0][name])
                 cube[name].append(references[1][name])
+                sdl_full[name].append(references[2][name])
         for name in names:
             ratios = pair_ratios(ours[name], plain[name])
             self.add("F4 rebuild %dx%d, %s" % (width, height, name.replace("_", " ")),
                      summary(ours[name]), summary(plain[name]), "ms", ratio_text(ratios),
                      "<= 1.2", verdict(ratios, lambda r: r <= 1.2)
-                     + " (vs the same + texture + first cube frame %s: %s)" % (
-                         summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name]))))
+                     + " (vs the same + texture + first cube frame %s: %s; vs SDL's desktop "
+                     "full screen %s: %s)" % (
+                         summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name])),
+                         summary(sdl_full[name]),
+                         ratio_text(pair_ratios(ours[name], sdl_full[name]))))
         keys = ["teardown", "destroy_to_create", "create_to_context", "context_to_present",
                 "sdl_delay"]
         for name in names:

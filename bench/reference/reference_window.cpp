@@ -3,8 +3,11 @@
 // a decorated window of the given size at 20, 30 and a borderless one covering the
 // screen. With --cube, each new context also loads the texture and draws one frame
 // of the reference cube before that first present, as the program's rebuild does.
+// With --desktop-fullscreen, the screen-covering window is SDL's desktop full screen
+// instead, which also asks the window manager for its full-screen state.
 //
 //   reference_window [--width W] [--height H] [--cycles N] [--cube data/textura.jpg]
+//                    [--desktop-fullscreen]
 //
 // Prints "to_fullscreen_ms M to_windowed_ms M" (medians over the cycles).
 #include "bench/reference/reference_scene.h"
@@ -68,11 +71,14 @@ void Hide(Shown* shown) {
 
 int main(int argc, char** argv) {
   int width = 800, height = 600, cycles = 10;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--width")) width = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--height")) height = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--cycles")) cycles = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--cube")) cubeTexture = argv[i + 1];
+  Uint32 fullscreenFlag = SDL_WINDOW_BORDERLESS;
+  for (int i = 1; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--desktop-fullscreen")) fullscreenFlag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else if (valued && !std::strcmp(argv[i], "--width")) width = std::atoi(argv[++i]);
+    else if (valued && !std::strcmp(argv[i], "--height")) height = std::atoi(argv[++i]);
+    else if (valued && !std::strcmp(argv[i], "--cycles")) cycles = std::atoi(argv[++i]);
+    else if (valued && !std::strcmp(argv[i], "--cube")) cubeTexture = argv[++i];
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SetReferenceWindowAttributes();
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
   for (int cycle = 0; cycle < cycles; ++cycle) {
     Clock::time_point start = Clock::now();
     Hide(&shown);
-    if (!Show(0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS, &shown)) return 1;
+    if (!Show(0, 0, desktop.w, desktop.h, fullscreenFlag, &shown)) return 1;
     toFullscreen.push_back(MillisecondsSince(start));
     start = Clock::now();
     Hide(&shown);

@@ -30,6 +30,10 @@ void KeepRenderTarget(RenderTarget* target);
 // A kept target of that shape, or a new one as CreateRenderTarget makes it.
 bool ObtainRenderTarget(RenderTarget* target, int width, int height, unsigned colorFormat,
                         unsigned depthFormat, int samples);
+// True once for each context, the first time a device asks with it current: the
+// device then makes the scaled blit that full screen needs, so that its compile is
+// paid there and not at the first switch to full screen.
+bool FirstScaledBlitFor(void* context);
 // Deletes the kept context; before SDL video ends.
 void DropKeptGlContext();
 

@@ -120,6 +120,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void ConfigureSwapInterval();
   void ShowOffscreenTarget(int drawableW, int drawableH);
   void KeepPresentedCopy(int drawableW, int drawableH);
+  void PrepareScaledFullscreen();
   void PaceIfNeeded();
   bool FillFrontBuffer(ImageSurfaceGl* surface, int* coveredWidth, int* coveredHeight);
   bool CopyOfLastFrameOnBlack(MemoryImage& image, int atX, int atY, int* coveredWidth,

@@ -63,6 +63,7 @@ HRESULT DeviceGl::Present(CONST RECT*, CONST RECT*, HWND, CONST RGNDATA*) {
   if (keepsPresentedCopy_ && !(fullscreen_ && offscreen_)) KeepPresentedCopy(w, h);
   PaceIfNeeded();
   SDL_GL_SwapWindow(sdl_);
+  PrepareScaledFullscreen();
   lastPresentedOffscreen_ = offscreen_;
   if (offscreen_ && fullscreen_) current_ ^= 1;
   frameOpen_ = false;
@@ -98,6 +99,47 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
   const int y0 = drawableH - to.y - to.height;  // OpenGL rows from the bottom
   glBlitFramebuffer(0, 0, bw, bh, to.x, y0, to.x + to.width, y0 + to.height, GL_COLOR_BUFFER_BIT,
                     scaled ? GL_LINEAR : GL_NEAREST);
+}
+
+// Full screen without a mode switch shows its frame scaled, and llvmpipe compiles a
+// shader for the first scaled blit of a context (70 ms, twice that on a loaded
+// machine) and zero-fills new render buffers: a switch to full screen took that much
+// longer than the next ones. Where full screen would scale, a windowed device makes
+// the full-screen frame targets just after its first frame is shown and one scaled
+// blit from them, into the window's back buffer, which a discarding swap leaves
+// undefined and the next frame draws over. The kept context keeps the shader and
+// the targets for the full-screen device.
+void DeviceGl::PrepareScaledFullscreen() {
+  if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
+      params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
+    return;
+  const int width = static_cast<int>(params_.BackBufferWidth);
+  const int height = static_cast<int>(params_.BackBufferHeight);
+  // Nothing to scale: full screen at the desktop's size, or in a mode of the frame's.
+  if (width < 3 || height < 3 ||
+      (width == static_cast<int>(mode_.Width) && height == static_cast<int>(mode_.Height)) ||
+      StandInFullscreenSwitchesMode(window_, width, height))
+    return;
+  GlPixels pixels;
+  if (!GlPixelsFor(params_.BackBufferFormat, &pixels)) return;
+  const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
+  RenderTarget frames[2];
+  for (RenderTarget& frame : frames) {
+    if (!ObtainRenderTarget(&frame, width, height, pixels.internalFormat, depth, samples_)) break;
+  }
+  // A single-sampled source of the frame's format and size, as full screen blits from.
+  RenderTarget resolve;
+  RenderTarget* source = samples_ ? &resolve : &frames[0];
+  if (samples_) ObtainRenderTarget(&resolve, width, height, pixels.internalFormat, 0, 0);
+  if (source->framebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, 3, 3, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  // Newest first in the keeper: the frames, then the resolve target, are taken first.
+  KeepRenderTarget(&resolve);
+  for (RenderTarget& frame : frames) KeepRenderTarget(&frame);
+  BindFrameTarget();
 }
 
 // Read into memory rather than blitted into a target of our own: Mesa's llvmpipe

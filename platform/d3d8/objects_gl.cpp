@@ -10,6 +10,8 @@
 namespace d3dgl {
 namespace {
 
+int g_renderTargetsMade = 0;
+
 // The storage call of a target with no samples exists without multisampling.
 void AllocateRenderbuffer(GLuint name, int samples, unsigned format, int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, name);
@@ -97,6 +99,7 @@ bool CreateRenderTarget(RenderTarget* target, int width, int height, unsigned co
     return false;
   }
   *target = made;
+  ++g_renderTargetsMade;
   return true;
 }
 
@@ -125,4 +128,5 @@ void DeleteSetAsideRenderTarget(RenderTarget* target) {
 }  // namespace d3dgl
 
 int StandInLiveGlObjects() { return d3dgl::LiveGlNameCount(); }
+int StandInRenderTargetsMade() { return d3dgl::g_renderTargetsMade; }
 int StandInLiveGlContexts() { return d3dgl::LiveGlContextCount(); }

@@ -63,6 +63,9 @@ bool StandInGetDesktop(StandInDesktop* desktop);
 // the display keeps its mode.
 int StandInEnterDeviceFullscreen(HWND hwnd, int modeWidth, int modeHeight, int refreshHz = 0);
 void StandInLeaveDeviceFullscreen(HWND hwnd);
+// Whether full screen at this size on the window's display would switch the
+// display's mode, rather than cover the screen with a window the device scales into.
+bool StandInFullscreenSwitchesMode(HWND hwnd, int modeWidth, int modeHeight);
 
 // SDL_DestroyWindow, and what SDL 2.26 would leave behind of the window: the X
 // colormap of its X11 back end, the libdecor title bar on native Wayland. Every SDL

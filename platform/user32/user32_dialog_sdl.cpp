@@ -333,7 +333,7 @@ void MessageBoxWindow::Handle(const SDL_Event& event) {
 
 // Windows gives the keyboard back to the owner as the box goes.
 void MessageBoxWindow::GiveFocusBack() {
-  if (owner_ != nullptr && (SDL_GetWindowFlags(owner_) & SDL_WINDOW_SHOWN)) SDL_SetWindowInputFocus(owner_);
+  if (owner_ != nullptr && (SDL_GetWindowFlags(owner_) & SDL_WINDOW_SHOWN)) GiveInputFocus(owner_);
 }
 
 // Polled, not waited for: SDL 2.26's wait wakes itself by sending an event to a

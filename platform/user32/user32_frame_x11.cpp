@@ -5,13 +5,15 @@
 // window manager and kind of frame, on a hidden probe, so that a window positioned
 // while hidden lands right and AdjustWindowRect knows the frame before any window
 // exists. A window manager that does not offer the request is not asked (nor
-// waited for): its windows are placed as if frameless, and it has the last word.
+// waited for), one that leaves it unanswered is waited for once: their windows are
+// placed as if frameless, and they have the last word.
 // Not implemented: other video drivers than X11 get the frame SDL reports, which is
 // none before the window is shown.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/user32/standin_window.h"
@@ -22,7 +24,8 @@ using namespace user32sdl;
 
 namespace {
 
-constexpr Uint32 kFrameWaitMs = 500;
+// Window managers that answer do so within milliseconds; this is for a loaded machine.
+constexpr Uint32 kFrameWaitMs = 250;
 constexpr Uint32 kFrameRequestRepeatMs = 50;
 
 // The window manager's check window on the root (its identity: a restarted or
@@ -95,10 +98,23 @@ void SendFrameRequest(const X11Window& x) {
   XFlush(x.display);
 }
 
+// The window's size on the server (0 x 0 when it cannot be read).
+void ServerSizeOf(const X11Window& x, int* width, int* height) {
+  XWindowAttributes attributes;
+  const bool read = XGetWindowAttributes(x.display, x.window, &attributes) != 0;
+  *width = read ? attributes.width : 0;
+  *height = read ? attributes.height : 0;
+}
+
 // Clears the old extents, asks for fresh ones and waits until they are there and
 // agree with the decorations just set (a busy window manager may first answer for
 // the old ones); SDL reads the property on the PropertyNotify its next pump sees.
 // The request is repeated now and then: a window manager still starting may miss it.
+// Each request is followed by a one-pixel resize of the hidden window, which the
+// window manager is asked for too (it redirects every window's configuration) and
+// grants as asked for a window it does not manage. It handles its requests in turn:
+// once the resize is granted with no extents in place, it has read the request and
+// left it unanswered (fluxbox, i3), and no answer is waited for.
 void RequestFrameExtents(const X11Window& x, bool decorated) {
   Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
   XDeleteProperty(x.display, x.window, extents);
@@ -106,11 +122,20 @@ void RequestFrameExtents(const X11Window& x, bool decorated) {
   Uint32 lastRequest = 0;
   bool requested = false;
   bool hasFrame = false;
+  int askedWidth = 0;
   while (!ReadFrameProperty(x, extents, &hasFrame) || hasFrame != decorated) {
+    int width = 0, height = 0;
+    ServerSizeOf(x, &width, &height);
+    // Any answer given is on the server by now, and SDL's next pump reads it.
+    if (requested && width == askedWidth) return;
     const Uint32 now = SDL_GetTicks();
     if (now - start > kFrameWaitMs) return;
     if (!requested || now - lastRequest > kFrameRequestRepeatMs) {
       SendFrameRequest(x);
+      askedWidth = width + 1;
+      XResizeWindow(x.display, x.window, static_cast<unsigned>(askedWidth),
+                    static_cast<unsigned>(std::max(height, 1)));
+      XFlush(x.display);
       requested = true;
       lastRequest = now;
     }
@@ -184,11 +209,11 @@ FrameExtents ProbeFrame(DWORD style, CachedFrame* cache) {
   if (GetX11Window(probe, &x)) {
     g_sdlDisplay = x.display;
     const Window windowManager = WindowManagerWindow(x.display);
-    // A window manager still starting may not have answered: ask again next time.
-    const bool framed = frame.left != 0 || frame.top != 0 || frame.right != 0 || frame.bottom != 0;
-    const bool answered = windowManager == None || framed ||
-                          !WindowManagerSupports(x.display, "_NET_REQUEST_FRAME_EXTENTS");
-    if (answered) *cache = CachedFrame{true, windowManager, frame};
+    // Kept even when the window manager offered the request and left it unanswered
+    // (fluxbox): asked at every window, it stalled every F4 for the whole wait. Its
+    // windows are placed as if frameless, and it has the last word, as where the
+    // request is not offered.
+    *cache = CachedFrame{true, windowManager, frame};
   }
   StandInDestroySdlWindow(probe);
   return frame;

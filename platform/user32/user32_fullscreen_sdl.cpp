@@ -1,4 +1,5 @@
-// Implements StandInEnterDeviceFullscreen and StandInLeaveDeviceFullscreen. Where the
+// Implements StandInEnterDeviceFullscreen, StandInLeaveDeviceFullscreen and
+// StandInFullscreenSwitchesMode. Where the
 // window's display offers a mode of the device's size, the window takes SDL's full
 // screen in that mode: SDL switches the display while the window is shown, and back
 // to the desktop's mode while it is hidden or minimised (as SDL does when another
@@ -176,4 +177,10 @@ void StandInLeaveDeviceFullscreen(HWND hwnd) {
   PlaceClientArea(*window, window->savedX, window->savedY, window->savedWidth, window->savedHeight);
   RefreshInputGeometry(*window);
   ReportClientSize(*window);
+}
+
+bool StandInFullscreenSwitchesMode(HWND hwnd, int modeWidth, int modeHeight) {
+  WindowRecord* window = FindWindowRecord(hwnd);
+  SDL_DisplayMode mode{};
+  return window != nullptr && ModeToSwitchTo(window->sdl, modeWidth, modeHeight, 0, &mode);
 }

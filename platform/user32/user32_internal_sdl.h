@@ -125,6 +125,9 @@ void ActivateWindow(WindowRecord& window);
 void DeactivateWindow(WindowRecord& window);
 // Moves and sizes the client area (screen coordinates) and remembers it as asked.
 void PlaceClientArea(WindowRecord& window, int x, int y, int width, int height);
+// SDL_SetWindowInputFocus, where the server's refusal (a window not viewable yet)
+// does not end the process.
+void GiveInputFocus(SDL_Window* window);
 // Asks the X server for this size of the window and goes on without waiting for
 // the window manager (SDL_SetWindowSize waits up to 100 ms). False off X11.
 bool ResizeWithoutWaiting(SDL_Window* window, int width, int height);

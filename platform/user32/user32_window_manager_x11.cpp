@@ -1,6 +1,7 @@
 // Implements the requests to the X server and the window manager that the user32
 // half makes itself rather than through SDL: resizing a window and asking for (or
-// giving up) the window manager's full-screen state (EWMH _NET_WM_STATE_FULLSCREEN).
+// giving up) the window manager's full-screen state (EWMH _NET_WM_STATE_FULLSCREEN),
+// and giving a window the keyboard focus on the display.
 // SDL 2.26's own calls for these wait for the window manager after each request
 // (up to 100 ms for a size, 100 ms for every full-screen change of a shown window,
 // again when a window in SDL's full screen is shown or hidden); here a request is
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
 #include "platform/user32/user32_x11_window.h"
 
@@ -108,4 +110,15 @@ bool user32sdl::AskFullscreenState(SDL_Window* window, bool mapped, bool on) {
   }
   XFlush(x.display);
   return true;
+}
+
+// SDL gives the focus to any window the server has mapped, but a window manager
+// that reparents a new window into a frame of its own maps the frame a moment later
+// (fluxbox): until then the window is not viewable, and the server refuses the focus
+// with BadMatch, which Xlib's default handler makes fatal. The refusal is harmless:
+// the window manager focuses the window as it shows it.
+void user32sdl::GiveInputFocus(SDL_Window* window) {
+  StandInXErrorTrap trap;
+  SDL_SetWindowInputFocus(window);
+  trap.Caught(window);  // the server's answer comes while the trap is in place
 }

@@ -456,7 +456,7 @@ HWND WINAPI SetFocus(HWND hWnd) {
   if (window == nullptr) return nullptr;
   // Keyboard focus on the display too: without a window manager nobody else gives it
   // to a new window once the previous one is gone.
-  if (window->mapped) SDL_SetWindowInputFocus(window->sdl);
+  if (window->mapped) GiveInputFocus(window->sdl);
   ActivateWindow(*window);
   g_focus = hWnd;
   return previous;

@@ -1,14 +1,16 @@
 """One row of the desktop table: the same checks on every desktop run_e2e.py --desktop
-starts (openbox, xfwm4, icewm, mutter on X11, mutter on Wayland and weston, both with
-Xwayland). Window managers place and size windows as they like: the checks look for the
-program's window where the window manager put it."""
+starts (openbox, xfwm4, icewm, fluxbox, i3, mutter on X11; mutter and weston with the
+program on their Xwayland or a Wayland client of theirs). Window managers place and size
+windows as they like: the checks look for the program's window where the window manager
+put it, in the picture the desktop shows (a compositor's own, read on the Xvfb it draws
+into)."""
 
 import os
 import time
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, Case, Config, centre_box, lit_fraction, wait_for
+from harness import SCREEN_SIZE, Case, Config, lit_fraction, textured_cube_at, wait_for
 
 # From the start to the cube on screen: generous, for a loaded machine with two cores
 # running other tests beside this one. How fast the first frame comes is measured by
@@ -17,6 +19,11 @@ FIRST_FRAME_TIMEOUT = 15.0
 # Full screen letterboxes an 800 x 600 frame on the 1280 x 1024 screen: 32 rows of black
 # above and below, where a panel left over the window would show.
 BAR_ROWS = 28
+# A screenshot is what the screen showed when it was taken: the same pixels, but for
+# this many (a colour conversion's rounding, a pointer that moved).
+SCREENSHOT_DIFFERENT_PIXELS = 200
+SCREENSHOT_BYTES = 54 + 3 * SCREEN_SIZE[0] * SCREEN_SIZE[1]  # 24 bits, rows need no padding
+KEPT_PICTURES = 12  # of the desktop, taken while screenshots are written
 
 
 class DesktopRow(Case):
@@ -41,7 +48,8 @@ class DesktopRow(Case):
                 old = run.window[0]
                 run.press("F4")
                 # A new window: the old one may pass through the new one's state
-                # while its device lets go.
+                # while its device lets go. (A Wayland client's windows have no ids
+                # to tell them apart: old is None.)
                 self.wait_program_window(run, full_screen, replacing=old)
                 run.wait_cube()
                 if full_screen:
@@ -53,9 +61,27 @@ class DesktopRow(Case):
             self.server.run(["xdotool", "keydown", "F4", "sleep", "0.08", "keyup", "F4",
                              "sleep", "0.15", "keydown", "Escape", "sleep", "0.3",
                              "keyup", "Escape"])
-            self.assertEqual(run.exit_code(), 0)
+            if not self.server.desktop.keys_between_windows_lost:
+                self.assertEqual(run.exit_code(), 0)
+                return
+            try:
+                self.assertEqual(run.exit_code(), 0)
+            except AssertionError:
+                # Lost when it came while the program had no window: the program goes
+                # on, and Esc once the rebuild is over ends it.
+                self.wait_program_window(run, full_screen=True)
+                run.wait_cube()
+                run.press("Escape")
+                self.assertEqual(run.exit_code(), 0, "standard error: %r" % run.stderr())
+                self.skipTest("Esc pressed between the old window and the new one is lost "
+                              "on %s" % self.server.desktop.name)
 
     def test_close_button_ends_with_exit_code_0(self):
+        if not self.server.desktop.title_bars:
+            # A Wayland client draws its own title bar (SDL through libdecor): once it
+            # has one, the check clicks its close button in the compositor's picture.
+            self.skipTest("the program's windows have no title bar on %s"
+                          % self.server.desktop.name)
         run = self.start(b"fullscreen=n\n")
         wid, _info = self.wait_program_window(run, full_screen=False)
         run.wait_cube(timeout=FIRST_FRAME_TIMEOUT)
@@ -90,29 +116,72 @@ class DesktopRow(Case):
         return run.wait_window(placed, what=what)
 
     def check_windowed_screenshot(self, run):
-        run.press("F12")
-        path = os.path.join(run.directory, "screen000.bmp")
-        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) >= 54 + 3 * 1280 * 1024,
-                 what="screen000.bmp")
-        screen = self.server.grab()
-        shot = Image.open(path).convert("RGB")
-        self.assertEqual(shot.size, SCREEN_SIZE)
-        box = run.client_box()
-        self.assertGreater(lit_fraction(shot, box), 0.05,
-                           "the screenshot's client area at %s is black" % (box,))
-        self.assertGreater(lit_fraction(shot, centre_box(*run.client_centre())), 0.5,
-                           "no cube at the window's centre in the screenshot")
-        if self.server.readable_screen:
-            # Everything but the turning cube is what the screen shows: the frame, the
-            # panels, the black desktop.
-            outside = shot.copy()
-            outside.paste((0, 0, 0), box)
-            shown = screen.copy()
-            shown.paste((0, 0, 0), box)
-            difference = ImageChops.difference(outside, shown).convert("L")
-            changed = difference.point(lambda v: 255 if v > 24 else 0).histogram()[255]
-            self.assertLess(changed, 200, "the screenshot differs from the screen outside "
-                            "the window in %d pixels" % changed)
+        """F12 held writes a screenshot every frame. One of them is, pixel for pixel,
+        what the desktop showed at one of the moments it was looked at meanwhile: the
+        whole screen where the program can read it; else black but for its own frame,
+        where the desktop shows that frame or, on Wayland itself (which tells no
+        client where its window is), at the top left."""
+        frame = run.client_box()
+        at = frame
+        if self.server.wayland_client:
+            at = (0, 0, frame[2] - frame[0], frame[3] - frame[1])
+
+        def expected(picture):
+            if self.server.readable_screen:
+                return picture
+            shot = Image.new("RGB", SCREEN_SIZE)
+            shot.paste(picture.crop(frame), at[:2])
+            return shot
+
+        pictures = self.pictures_with_f12_held(run)
+        shots = screenshots(run.directory)
+        first = Image.open(shots[0]).convert("RGB")
+        self.assertEqual(first.size, SCREEN_SIZE)
+        self.assertTrue(textured_cube_at(first, ((at[0] + at[2]) // 2, (at[1] + at[3]) // 2)),
+                        "no cube in the screenshot at the centre of %s" % (at,))
+        best = None
+        for path in shots:
+            shot = Image.open(path).convert("RGB")
+            for picture in pictures:
+                changed = different_pixels(shot, expected(picture))
+                if best is None or changed < best[0]:
+                    best = (changed, path, picture)
+            if best[0] < SCREENSHOT_DIFFERENT_PIXELS:
+                return
+        evidence = os.path.join(os.path.dirname(run.directory), "velmorin-e2e-f12-%d.png"
+                                % os.getpid())
+        expected(best[2]).save(evidence)
+        self.fail("none of %d screenshots is what the desktop showed at one of %d moments "
+                  "meanwhile: the nearest, %s, differs in %d pixels from %s (frame at %s on "
+                  "the screen, %s in the screenshot)" % (len(shots), len(pictures), best[1],
+                                                         best[0], evidence, frame, at))
+
+    def pictures_with_f12_held(self, run):
+        """Pictures of the desktop taken with F12 held, until the program has written
+        a few screenshots and the desktop has been looked at a few times since the
+        first; F12 up, once the program is done writing."""
+        pictures = []
+        run.focus()
+        self.server.run(["xdotool", "keydown", "F12"])
+        try:
+            def enough():
+                written = len(screenshots(run.directory, complete=False))
+                if written:
+                    pictures.append(self.server.grab())
+                    del pictures[:-KEPT_PICTURES]  # a slow writer: the latest are enough
+                return written >= 3 and len(pictures) >= 4
+            wait_for(enough, what="screenshots with F12 held")
+        finally:
+            self.server.run(["xdotool", "keyup", "F12"])
+        last = []
+
+        def done():
+            names = screenshots(run.directory, complete=False)
+            settled = names == last and names == screenshots(run.directory)
+            last[:] = names
+            return settled
+        wait_for(done, interval=0.3, what="the program to finish its screenshots")
+        return pictures
 
     def check_wireframe(self, run):
         box = run.client_box()
@@ -130,10 +199,12 @@ class DesktopRow(Case):
 
     def check_covers_everything(self, run):
         # The program asks and goes on: the window manager sets the state, and stops
-        # drawing its panels, when it gets to it.
+        # drawing its panels, when it gets to it. (A Wayland client's state is between
+        # it and the compositor: the picture tells.)
         wid = run.window[0]
-        wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.server.window_property(
-            wid, "_NET_WM_STATE"), what="the window manager's full-screen state on the window")
+        if wid is not None:
+            wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.server.window_property(
+                wid, "_NET_WM_STATE"), what="the window manager's full-screen state on the window")
         width, height = SCREEN_SIZE
         bars = ((0, 0, width, BAR_ROWS), (0, height - BAR_ROWS, width, height))
 
@@ -150,3 +221,19 @@ def run_window_is_new(server, info, old):
         if other == info:
             return wid != old
     return False
+
+
+def screenshots(directory, complete=True):
+    """The screenshots in directory, in the order written; complete: only those
+    written whole."""
+    names = sorted(name for name in os.listdir(directory)
+                   if name.startswith("screen") and name.endswith(".bmp"))
+    paths = [os.path.join(directory, name) for name in names]
+    if complete:
+        paths = [path for path in paths if os.path.getsize(path) >= SCREENSHOT_BYTES]
+    return paths
+
+
+def different_pixels(first, second):
+    difference = ImageChops.difference(first, second).convert("L")
+    return difference.point(lambda v: 255 if v > 24 else 0).histogram()[255]

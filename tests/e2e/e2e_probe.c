@@ -3,10 +3,6 @@
  *   e2e_probe cursor
  *       prints "hidden" when the pointer's current cursor image is fully transparent
  *       (how a hidden SDL cursor looks to XFixes), else "visible".
- *   e2e_probe grab WINDOW
- *       writes the window's own content (WINDOW in hex) as a binary PPM to standard
- *       output: where the root holds no picture (rootless Xwayland) a window's own
- *       content can still be read.
  *   e2e_probe close WINDOW
  *       sends the window WM_DELETE_WINDOW, as a window manager's close button does:
  *       for window managers that do not take _NET_CLOSE_WINDOW from wmctrl.
@@ -14,7 +10,6 @@
  * It works on the display named by DISPLAY.
  */
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,38 +48,6 @@ static int PrintCursorState(void) {
   return 0;
 }
 
-static int GrabWindow(const char* id) {
-  Display* display = XOpenDisplay(NULL);
-  if (!display) {
-    fprintf(stderr, "e2e_probe: cannot open the display\n");
-    return 2;
-  }
-  const Window window = (Window)strtoul(id, NULL, 16);
-  XWindowAttributes attributes;
-  XImage* image = NULL;
-  if (XGetWindowAttributes(display, window, &attributes))
-    image = XGetImage(display, window, 0, 0, (unsigned)attributes.width,
-                      (unsigned)attributes.height, AllPlanes, ZPixmap);
-  if (!image) {
-    fprintf(stderr, "e2e_probe: cannot read window %s\n", id);
-    XCloseDisplay(display);
-    return 2;
-  }
-  printf("P6\n%d %d\n255\n", image->width, image->height);
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      const unsigned char rgb[3] = {(unsigned char)((pixel & image->red_mask) >> 16),
-                                    (unsigned char)((pixel & image->green_mask) >> 8),
-                                    (unsigned char)(pixel & image->blue_mask)};
-      fwrite(rgb, 1, 3, stdout);
-    }
-  }
-  XDestroyImage(image);
-  XCloseDisplay(display);
-  return 0;
-}
-
 static int CloseWindow(const char* id) {
   Display* display = XOpenDisplay(NULL);
   if (!display) {
@@ -107,8 +70,7 @@ static int CloseWindow(const char* id) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "cursor") == 0) return PrintCursorState();
-  if (argc == 3 && strcmp(argv[1], "grab") == 0) return GrabWindow(argv[2]);
   if (argc == 3 && strcmp(argv[1], "close") == 0) return CloseWindow(argv[2]);
-  fprintf(stderr, "usage: e2e_probe cursor | grab WINDOW | close WINDOW\n");
+  fprintf(stderr, "usage: e2e_probe cursor | close WINDOW\n");
   return 2;
 }

@@ -4,7 +4,6 @@ Everything waits for a condition with a time-out; fixed sleeps are only used whe
 person would pause too (a key held down, a second before the first key).
 """
 
-import io
 import os
 import re
 import shutil
@@ -79,7 +78,13 @@ class XServer:
 
     @property
     def readable_screen(self):
+        """The program can read the screen (for its screenshots)."""
         return self.desktop is None or self.desktop.readable_screen
+
+    @property
+    def wayland_client(self):
+        """The program runs as a Wayland client: it has no X window to look for."""
+        return self.desktop is not None and self.desktop.kind == "wayland"
 
     def start(self):
         if self.desktop_name:
@@ -110,6 +115,7 @@ class XServer:
             self.xvfb = None
 
     def env(self, **extra):
+        """The program's environment."""
         if self.desktop:
             return self.desktop.env(**extra)
         env = dict(os.environ)
@@ -120,29 +126,36 @@ class XServer:
         return env
 
     def run(self, argv, check=True):
-        return subprocess.run(argv, env=self.env(), check=check, timeout=STEP_TIMEOUT,
+        """An X tool that looks or types, where the program's windows can be reached."""
+        env = self.desktop.tools_env() if self.desktop else self.env()
+        return subprocess.run(argv, env=env, check=check, timeout=STEP_TIMEOUT,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     # --- what the screen shows -------------------------------------------------------
 
     def grab(self):
-        """The screen; where its root holds no picture, what the program's windows
-        show, each at its place on black."""
-        if self.readable_screen:
-            return ImageGrab.grab(xdisplay=self.display).convert("RGB")
-        screen = Image.new("RGB", SCREEN_SIZE)
-        for wid, info in self.viewable_windows(WINDOW_TITLE):
-            picture = self.grab_window(wid)
-            if picture is not None:
-                screen.paste(picture, (info["x"], info["y"]))
-        return screen
+        """The screen as the desktop shows it: a compositor's own picture, read on the
+        Xvfb it draws into, or the X server's screen."""
+        if self.desktop:
+            return self.desktop.picture()
+        return ImageGrab.grab(xdisplay=self.display).convert("RGB")
 
-    def grab_window(self, wid):
-        result = subprocess.run([Config.probe, "grab", wid], env=self.env(), timeout=STEP_TIMEOUT,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        if result.returncode != 0:
-            return None  # gone meanwhile
-        return Image.open(io.BytesIO(result.stdout)).convert("RGB")
+    def program_windows(self):
+        """[(id, client geometry)] of the program's windows on screen. A Wayland client
+        has no X window: its frame is found in the compositor's picture (id None)."""
+        if not self.wayland_client:
+            return self.viewable_windows(WINDOW_TITLE)
+        box = frame_box(self.grab())
+        if box is None:
+            return []
+        return [(None, {"x": box[0], "y": box[1], "width": box[2] - box[0],
+                        "height": box[3] - box[1], "viewable": True})]
+
+    def keyboard_window(self, wid):
+        """The X window that takes keys for the program's window wid: a compositor's
+        own window for a Wayland client, which passes them on to the window it has
+        focused."""
+        return wid if wid is not None else self.desktop.output[0]
 
     def window_property(self, wid, name):
         return self.run(["xprop", "-id", wid, name], check=False).stdout
@@ -195,12 +208,18 @@ class XServer:
 
     def focus(self, wid):
         """Gives wid the keyboard and waits until it has it: keys sent before would go
-        to whatever window lies under the pointer."""
+        to whatever window lies under the pointer. A window that has it keeps it
+        untouched (a compositor's window passes it on to its own clients)."""
 
-        def given():
-            self.run(["xdotool", "windowfocus", wid], check=False)
+        def has_it():
             focused = self.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
             return focused.isdigit() and int(focused) == int(wid, 16)
+
+        def given():
+            if has_it():
+                return True
+            self.run(["xdotool", "windowfocus", wid], check=False)
+            return has_it()
 
         wait_for(given, interval=0.1, what="the keyboard focus on window %s" % wid)
 
@@ -414,6 +433,36 @@ def lit_bbox(picture, box):
     return (found[0] + box[0], found[1] + box[1], found[2] + box[0], found[3] + box[1])
 
 
+# Black for the frame finder: the program's clear colour, nowhere on the compositors'
+# desktops (mutter's blue, weston's grey pattern and panel) but in the pointer's outline
+# and a few pixels of the panel's icons.
+BLACK_LEVEL = 8
+FRAME_LINE = 64  # black pixels a row or column of the frame has at least
+
+
+def frame_box(picture):
+    """The program's client area in a compositor's picture (left, top, right, bottom),
+    or None: the longest runs of rows and of columns with FRAME_LINE black pixels or
+    more. The frame has black margins round the cube, and the corners are always
+    black; a black rectangle on a desktop with none."""
+    r, g, b = picture.split()
+    black = ImageChops.lighter(ImageChops.lighter(r, g), b).point(
+        lambda v: 255 if v <= BLACK_LEVEL else 0)
+    width, height = picture.size
+    # A box filter down to one column (row) averages each row (column).
+    rows = black.resize((1, height), Image.BOX).getdata()
+    columns = black.resize((width, 1), Image.BOX).getdata()
+    top, bottom = _longest_run([v * width / 255.0 >= FRAME_LINE for v in rows])
+    left, right = _longest_run([v * height / 255.0 >= FRAME_LINE for v in columns])
+    if bottom - top < 100 or right - left < 100:
+        return None
+    return (left, top, right, bottom)
+
+
+def _longest_run(flags):
+    return max(_runs(list(flags)), key=lambda run: run[1] - run[0], default=(0, 0))
+
+
 def centre_box(x, y, half=10):
     return (x - half, y - half, x + half + 1, y + half + 1)
 
@@ -506,7 +555,7 @@ class Run:
             except ProcessLookupError:
                 pass
         try:
-            wait_for(lambda: not self.server.viewable_windows(WINDOW_TITLE), 10.0,
+            wait_for(lambda: not self.server.program_windows(), 10.0,
                      what="the program's windows to go")
         except AssertionError:
             pass
@@ -525,7 +574,7 @@ class Run:
                 raise AssertionError("the program ended (exit code %s) while waiting for %s;"
                                      " stderr: %s" % (self.process.returncode, what,
                                                       self.stderr()))
-            for wid, info in self.server.viewable_windows(WINDOW_TITLE):
+            for wid, info in self.server.program_windows():
                 if check is None or check(info):
                     return wid, info
             return None
@@ -555,22 +604,27 @@ class Run:
     def wait_cube(self, timeout=STEP_TIMEOUT):
         """Waits until the cube is drawn at the centre of the window, where the window
         is now (a window manager may still be placing it), then lets the program
-        settle for a second before the first key, as a person would."""
+        settle for a second before the first key, as a person would, and notes where
+        the window has come to rest (a compositor may have been showing it grow)."""
         def drawn():
             self.follow_window()
             return textured_cube_at(self.server.grab(), self.client_centre())
         wait_for(drawn, timeout, what="the textured cube at the centre of the window")
         time.sleep(1.0)
+        self.follow_window()
 
     def follow_window(self):
         """The window's geometry as it is now, while the window lives."""
         wid, _info = self.window
+        if wid is None:  # a Wayland client's: where the compositor shows its frame now
+            self.window = next(iter(self.server.program_windows()), self.window)
+            return
         info = self.server.window_info(wid)
         if info is not None and info["viewable"]:
             self.window = (wid, info)
 
     def focus(self):
-        self.server.focus(self.window[0])
+        self.server.focus(self.server.keyboard_window(self.window[0]))
 
     def press(self, key, seconds=0.08):
         self.focus()

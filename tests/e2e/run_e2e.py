@@ -7,9 +7,10 @@
 
 desktop: cases that need no window manager, sharing one Xvfb.
 wm:      cases that need a window manager, on one desktop of tests/support/desktops.py
-         (--desktop: openbox, xfwm4, icewm, mutter-x11, mutter-wayland, weston-xwayland;
-         openbox by default). A desktop that cannot start here is skipped with the
-         reason, and the run ends with SKIPPED (77).
+         (--desktop: openbox, xfwm4, icewm, fluxbox, i3, mutter-x11, mutter-wayland,
+         weston-xwayland, mutter-wayland-native, weston-wayland; openbox by default). A
+         desktop that cannot start here is skipped with the reason, and the run ends with
+         SKIPPED (77).
 gl:      OpenGL drivers that offer less, made with Mesa's switches (and servers of
          their own where the server is the difference).
 --save-images writes the README's pictures (windowed cube, wireframe) as PNG.

@@ -1,9 +1,10 @@
 """The desktops the program must work on, each started headless from Debian packages on
 a private Xvfb: a window manager on the Xvfb itself, or a compositor drawing into an
-Xvfb window with its own Xwayland for X clients.
+Xvfb window, its clients on its own Xwayland or on Wayland itself.
 
   desktop = desktops.start("mutter-wayland")   # raises Unavailable(reason)
-  env = desktop.env()                          # DISPLAY (and XAUTHORITY) for clients
+  env = desktop.env()                          # what the program needs to reach it
+  picture = desktop.picture()                  # what a user of that desktop sees
   desktop.stop()
 
 Shared by the end-to-end suite and the benchmarks. Every process started here is
@@ -31,15 +32,24 @@ class Unavailable(Exception):
 
 
 class Desktop:
-    """name: the table's row; readable_screen: the root window holds the picture
-    (False under rootless Xwayland); kind: "x11" (a window manager on the Xvfb) or
-    "xwayland" (a compositor, clients on its Xwayland)."""
+    """name: the table's row; readable_screen: the program can read the screen (False
+    under rootless Xwayland and on Wayland itself); kind: "x11" (a window manager on the
+    Xvfb), "xwayland" (a compositor, clients on its Xwayland) or "wayland" (a
+    compositor, the program its Wayland client: SDL_VIDEODRIVER=wayland)."""
 
     name = None
     packages = ()  # the Debian packages it comes from (for the skip message)
     readable_screen = True
     kind = "x11"
     private_namespace = False  # needs a mount and network namespace of its own
+    # Title bars with a close button on the program's windows. SDL's are off on
+    # Wayland itself for now (platform/user32/user32_video_sdl.cpp says why).
+    title_bars = True
+    # A key pressed after F4 has ended the old window and before the new one has the
+    # keyboard is lost. On Wayland the compositor gives it to the new window as held
+    # when it takes the keyboard (wl_keyboard.enter), and only its release follows:
+    # SDL 2.26 makes no key press of that, and the program sees nothing.
+    keys_between_windows_lost = False
 
     def __init__(self):
         self.xvfb = None
@@ -48,6 +58,9 @@ class Desktop:
         self.xauthority = None
         self.processes = []
         self.runtime_dir = None
+        # A compositor's own window on the Xvfb, which shows its screen pixel for pixel
+        # from (x, y): (id, x, y); None for a window manager, whose screen is the Xvfb's.
+        self.output = None
 
     # --- life ----------------------------------------------------------------------
 
@@ -65,6 +78,9 @@ class Desktop:
             subprocess.run(["xsetroot", "-solid", "black"], env=self._x_env(self.host_display),
                            check=False, timeout=10)
             self.launch()
+            if self.kind != "x11":
+                self.output = self._find_output()
+                self._focus_output()
         except Exception:
             self.stop()
             raise
@@ -86,8 +102,32 @@ class Desktop:
         env = self._x_env(self.display)
         if self.xauthority:
             env["XAUTHORITY"] = self.xauthority
+        if self.kind == "wayland":
+            env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
+            env["SDL_VIDEODRIVER"] = "wayland"
+            if self.display == self.host_display:
+                del env["DISPLAY"]  # no Xwayland: none for the program either
         env.update(extra)
         return env
+
+    def tools_env(self):
+        """Where the X tools that look and type go: the program's X server, or for a
+        Wayland client (no X window of its own) the Xvfb, into the compositor's window,
+        which passes keys on to the window it has focused."""
+        if self.kind == "wayland":
+            return self._x_env(self.host_display)
+        return self.env()
+
+    def picture(self):
+        """The screen as a user of this desktop sees it, panels and title bars included:
+        for a compositor its window on the Xvfb, read there."""
+        from PIL import ImageGrab  # the benchmarks, which never look, go without Pillow
+
+        if self.output is None:
+            return ImageGrab.grab(xdisplay=self.display).convert("RGB")
+        _wid, x, y = self.output
+        whole = ImageGrab.grab(xdisplay=self.host_display).convert("RGB")
+        return whole.crop((x, y, x + SCREEN_SIZE[0], y + SCREEN_SIZE[1]))
 
     # --- for the kinds below -------------------------------------------------------
 
@@ -145,6 +185,64 @@ class Desktop:
 
         self._wait(managing, "%s to manage the screen" % what)
 
+    def _find_output(self):
+        """The compositor's window on the Xvfb: the one window there (the Xvfb is this
+        desktop's own), mapped, at its screen's size and wholly on the Xvfb, so that
+        its pixels are the screen's, offset by its place, at scale 1."""
+        host = self._x_env(self.host_display)
+        seen = []
+
+        def one_at_screen_size():
+            self._check_alive(self.name)
+            tree = subprocess.run(["xwininfo", "-root", "-children"], env=host, timeout=10,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            seen[:] = [(wid,) + geometry[:4]
+                       for wid in re.findall(r"^\s+(0x[0-9a-f]+)", tree.stdout, re.M)
+                       for geometry in [_window_geometry(wid, host)]
+                       if geometry and geometry[4]]
+            if len(seen) != 1:
+                return None
+            _wid, x, y, width, height = seen[0]
+            return (width, height) == self.screen_size() == SCREEN_SIZE and x >= 0 and \
+                y >= 0 and x + width <= SCREEN_SIZE[0] and y + height <= SCREEN_SIZE[1]
+
+        try:
+            polling.wait_for(one_at_screen_size, START_TIMEOUT, 0.1,
+                             "%s's window on its Xvfb" % self.name)
+        except AssertionError as error:
+            # Not a desktop that cannot start: one whose picture would be misread.
+            raise AssertionError("%s: the mapped windows on its Xvfb (id, x, y, width, "
+                                 "height) are %s for a %d x %d screen, asked %d x %d: %s"
+                                 % ((self.name, seen) + tuple(self.screen_size()) + SCREEN_SIZE
+                                    + (error,)))
+        wid, x, y, _width, _height = seen[0]
+        return wid, x, y
+
+    def _focus_output(self):
+        """The Xvfb's keyboard to the compositor's window for good, as a session's
+        compositor has it. Taken from it and given back while a client has the focus,
+        weston (10) tells the client it lost the keyboard, and at times never that it
+        has it again."""
+        host = self._x_env(self.host_display)
+
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", self.output[0]], env=host, timeout=10,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            answer = subprocess.run(["xdotool", "getwindowfocus"], env=host, timeout=10,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    text=True).stdout.strip()
+            return answer.isdigit() and int(answer) == int(self.output[0], 16)
+
+        self._wait(focused, "the keyboard focus on %s's window" % self.name)
+
+    def screen_size(self):
+        """The size of the compositor's screen as its clients see it: its Xwayland's
+        root; without Xwayland the size it was asked for."""
+        if self.display == self.host_display:
+            return SCREEN_SIZE
+        geometry = _window_geometry("root", self.env())
+        return geometry[2:4] if geometry else (0, 0)
+
     def _check_alive(self, what):
         for process in self.processes:
             if process.poll() is not None:
@@ -197,6 +295,38 @@ class Icewm(WindowManager):
     argv = ("icewm",)
 
 
+class Fluxbox(WindowManager):
+    """With its toolbar, which must not stay over a full-screen window. Its first run
+    writes a configuration under $HOME: it gets a home in the runtime directory."""
+
+    name = "fluxbox"
+    packages = ("fluxbox",)
+    argv = ("fluxbox",)
+
+    def launch(self):
+        self.spawn(list(self.argv), self.env(HOME=self.runtime_dir), "wm.log")
+        self._wait_for_window_manager(self.name)
+
+
+class I3(WindowManager):
+    """A tiling window manager: it sizes every window to its tile itself, with a bar
+    at the bottom that must not stay over a full-screen window. A configuration of
+    our own, so that it asks nothing at its first start."""
+
+    name = "i3"
+    packages = ("i3-wm",)
+    argv = ("i3",)
+
+    def launch(self):
+        config = os.path.join(self.runtime_dir, "i3.conf")
+        with open(config, "w") as handle:
+            handle.write("# i3 config file (v4)\n"
+                         "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
+                         "bar {\n  status_command sleep infinity\n  position bottom\n}\n")
+        self.spawn(["i3", "-c", config], self.env(), "wm.log")
+        self._wait_for_window_manager(self.name)
+
+
 class MutterX11(WindowManager):
     """GNOME on X11: keeps title bars on screen, fits windows to the screen."""
 
@@ -209,6 +339,7 @@ class MutterX11(WindowManager):
 
 
 _PUBLIC_DISPLAY = re.compile(r"Using public X11 display (:\d+)")
+WAYLAND_SOCKET = "velmorin-wayland"  # in the desktop's XDG_RUNTIME_DIR
 
 
 class MutterWayland(Desktop):
@@ -227,7 +358,8 @@ class MutterWayland(Desktop):
         env = self._x_env(self.host_display)
         env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN_SIZE
         self.spawn(["dbus-run-session", "--", "mutter", "--nested", "--wayland",
-                    "--wayland-display=velmorin-wayland", "--sm-disable"], env, "mutter.log")
+                    "--wayland-display=" + WAYLAND_SOCKET, "--sm-disable"], env, "mutter.log")
+        # Its Xwayland comes up either way, as in a GNOME session.
         display = self._wait(lambda: self._check_alive("mutter") or _first_match(
             _PUBLIC_DISPLAY, self.log("mutter.log")), "mutter's Xwayland display")
         authorities = self._wait(lambda: glob.glob(
@@ -237,15 +369,56 @@ class MutterWayland(Desktop):
         self._wait_for_window_manager("mutter")
 
 
-class WestonXwayland(Desktop):
+class MutterWaylandNative(MutterWayland):
+    """The same GNOME, the program a Wayland client of mutter (DISPLAY still names
+    the Xwayland, as in a GNOME session)."""
+
+    name = "mutter-wayland-native"
+    kind = "wayland"
+    title_bars = False
+    keys_between_windows_lost = True
+
+
+class WestonWayland(Desktop):
+    """weston drawing into an Xvfb window, the program its Wayland client."""
+
+    name = "weston-wayland"
+    packages = ("weston",)
+    readable_screen = False
+    kind = "wayland"
+    title_bars = False
+    keys_between_windows_lost = True
+
+    def commands(self):
+        return ["weston"]
+
+    def launch(self):
+        env = self._x_env(self.host_display)
+        self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman",
+                    "--socket=" + WAYLAND_SOCKET, "--width=%d" % SCREEN_SIZE[0],
+                    "--height=%d" % SCREEN_SIZE[1], "--idle-time=0"]
+                   + self.extra_arguments(), env, "weston.log")
+        self.wait_until_ready()
+
+    def extra_arguments(self):
+        return []
+
+    def wait_until_ready(self):
+        socket = os.path.join(self.runtime_dir, WAYLAND_SOCKET)
+        self._wait(lambda: self._check_alive("weston") or os.path.exists(socket),
+                   "weston's Wayland socket")
+
+
+class WestonXwayland(WestonWayland):
     """weston drawing into an Xvfb window, SDL's clients on its Xwayland. Its Xwayland
     always takes display :0, so it runs where /tmp and the network (abstract socket)
     namespace are private to the test: enter_private_namespace() first."""
 
     name = "weston-xwayland"
     packages = ("weston", "xwayland")
-    readable_screen = False
     kind = "xwayland"
+    title_bars = True
+    keys_between_windows_lost = False
     private_namespace = True
 
     def commands(self):
@@ -254,18 +427,33 @@ class WestonXwayland(Desktop):
     def xvfb_display(self):
         return ":5"  # anything but :0, in the private /tmp
 
-    def launch(self):
-        env = self._x_env(self.host_display)
-        self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
-                    "--socket=velmorin-wayland", "--width=%d" % SCREEN_SIZE[0],
-                    "--height=%d" % SCREEN_SIZE[1], "--idle-time=0"], env, "weston.log")
+    def extra_arguments(self):
+        return ["--xwayland"]
+
+    def wait_until_ready(self):
         self.display = ":0"
         self._wait_for_x(self.display, None, "weston's Xwayland")
         self._wait_for_window_manager("weston")
 
 
 DESKTOPS = {kind.name: kind for kind in
-            (Openbox, Xfwm4, Icewm, MutterX11, MutterWayland, WestonXwayland)}
+            (Openbox, Xfwm4, Icewm, Fluxbox, I3, MutterX11, MutterWayland, WestonXwayland,
+             MutterWaylandNative, WestonWayland)}
+
+
+def _window_geometry(wid, env):
+    """(absolute x, y, width, height, viewable) of a window ("root" for the root), or
+    None when it is gone."""
+    argv = ["xwininfo", "-root"] if wid == "root" else ["xwininfo", "-id", wid]
+    result = subprocess.run(argv, env=env, timeout=10, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    fields = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(.*)$", result.stdout, re.M))
+    try:
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]),
+                fields["Map State"].strip() == "IsViewable")
+    except KeyError:
+        return None
 
 
 def start(name):

@@ -1,6 +1,7 @@
 // Where frames are drawn: straight into the window when it shows the back buffer
 // as it is (no target of the device's own), else into an offscreen target.
 #include "device_fixture.h"
+#include "platform/d3d8/context_gl.h"
 #include "platform/d3d8/d3d8_diagnostics.h"
 
 namespace d3d8test {
@@ -70,6 +71,48 @@ TEST_F(RenderTargetGlTest, KeptTargetsServeOnlyADeviceOfTheirShape) {
       }
       device->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    device->Release();
+  }
+}
+
+// Xvfb offers no mode but its own, so full screen scales the frame into a window over
+// the screen. A windowed device then makes the full-screen targets just after its
+// first frame, and the switch to full screen takes them as they are, where a device
+// going to full screen with no windowed device before it makes its own.
+TEST_F(RenderTargetGlTest, WindowedDeviceMakesTheFullScreenTargetsAhead) {
+  for (const bool windowedFirst : {false, true}) {
+    SCOPED_TRACE(windowedFirst ? "a windowed device first" : "straight to full screen");
+    d3dgl::DropKeptGlContext();  // a new context, with nothing made ahead for it
+    PumpMessages(100);           // the window back at its size after the last full screen
+    const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window_, desktop_.Format);
+    ASSERT_LT(windowed.BackBufferWidth, desktop_.Width);
+    if (windowedFirst) {
+      IDirect3DDevice8* device = Create(windowed);
+      ASSERT_NE(nullptr, device);
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+      device->Release();
+    }
+    const int before = StandInRenderTargetsMade();
+    D3DPRESENT_PARAMETERS p =
+        FullscreenParameters(window_, static_cast<int>(windowed.BackBufferWidth),
+                             static_cast<int>(windowed.BackBufferHeight), desktop_.Format);
+    p.AutoDepthStencilFormat = windowed.AutoDepthStencilFormat;
+    IDirect3DDevice8* device = Create(p);
+    ASSERT_NE(nullptr, device);
+    PumpMessages(100);  // the window's new size reaches SDL, and the device
+    for (int frame = 0; frame < 2; ++frame) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff00ff00, 0.25f, 0);
+      device->BeginScene();
+      DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
+      device->EndScene();
+      SCOPED_TRACE(::testing::Message() << "frame " << frame);
+      // Made ahead or not, the targets hold the frame, and their depth hides the quad.
+      const Image back = ReadBackBuffer(device);
+      EXPECT_EQ(0x00ff00u, back.Rgb(30, 30));
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    EXPECT_EQ(windowedFirst ? 0 : 2, StandInRenderTargetsMade() - before);
     device->Release();
   }
 }

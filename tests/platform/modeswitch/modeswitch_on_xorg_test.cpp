@@ -206,6 +206,9 @@ class ModeSwitch : public ModeSwitchFixture, public ::testing::WithParamInterfac
 };
 
 TEST_P(ModeSwitch, OfferedSizeSwitchesTheModeAndShowsTheFrameUnscaled) {
+  // Asked first, as a windowed device asks it of the full screen to come.
+  EXPECT_TRUE(StandInFullscreenSwitchesMode(window_, 800, 600));
+  EXPECT_FALSE(StandInFullscreenSwitchesMode(window_, kDesktopWidth, kDesktopHeight));
   ASSERT_NE(CreateFullscreen(800, 600), nullptr);
   ASSERT_TRUE(WaitForScreenMode(800, 600)) << Describe(CurrentScreenMode());
   const Geometry client = ClientOnScreen(window_);
@@ -266,6 +269,7 @@ TEST_P(ModeSwitch, HiddenWindowSwitchesWhenShownAsTheProgramBuildsIt) {
 }
 
 TEST_P(ModeSwitch, SizeNotOfferedKeepsTheDesktopModeAndScalesTheFrame) {
+  EXPECT_FALSE(StandInFullscreenSwitchesMode(window_, 1000, 700));
   ASSERT_NE(CreateFullscreen(1000, 700), nullptr);
   PumpMessages(200);
   EXPECT_TRUE(IsDesktopMode(CurrentScreenMode())) << Describe(CurrentScreenMode());
