@@ -67,8 +67,9 @@ void StandInLeaveDeviceFullscreen(HWND hwnd);
 // display's mode, rather than cover the screen with a window the device scales into.
 bool StandInFullscreenSwitchesMode(HWND hwnd, int modeWidth, int modeHeight);
 
-// SDL_DestroyWindow, and the X colormap SDL's X11 back end leaves behind with it.
-// Every SDL window of the stand-in goes this way.
+// SDL_DestroyWindow, and what SDL 2.26 would leave behind of the window: the X
+// colormap of its X11 back end, the libdecor title bar on native Wayland. Every SDL
+// window of the stand-in goes this way.
 void StandInDestroySdlWindow(SDL_Window* window);
 
 // Has `release` called when SDL video ends (at process exit, after WinMain has

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/user32/standin_window.h"
 #include "platform/user32/user32_dialog_font.h"
 #include "platform/user32/user32_dialog_layout.h"
 #include "platform/user32/user32_internal_sdl.h"
@@ -35,7 +36,7 @@ constexpr Uint32 kPressedFace = 0xCCE4F7;
 constexpr Uint32 kFocusBorder = 0x0078D7;
 
 struct WindowDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Window* window) const { StandInDestroySdlWindow(window); }
 };
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }

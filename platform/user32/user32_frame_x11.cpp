@@ -227,8 +227,7 @@ bool OnX11() {
 }  // namespace
 
 FrameExtents user32sdl::FrameForNewWindow(DWORD style) {
-  // Elsewhere nothing would answer the probe, and on Wayland a window destroyed
-  // before it was shown is what SDL 2.26 under libdecor later crashes on.
+  // Elsewhere nothing would answer the probe.
   if (!StyleIsDecorated(style) || !EnsureSdlVideo() || !OnX11()) return FrameExtents{};
   CachedFrame& cache = g_cachedFrames[StyleIsResizable(style) ? 1 : 0];
   if (cache.valid && g_sdlDisplay != nullptr &&
@@ -249,6 +248,7 @@ void StandInDestroySdlWindow(SDL_Window* window) {
   X11Window x;
   Colormap colormap = None;
   if (GetX11Window(window, &x)) colormap = OwnColormapOf(x);
+  ReleaseTitleBarFrame(window);
   SDL_DestroyWindow(window);
   if (colormap != None) FreeColormapIgnoringErrors(x.display, colormap);
 }

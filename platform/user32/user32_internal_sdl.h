@@ -49,6 +49,11 @@ void FinishPendingRequests(SDL_Window* window);
 // Where the client area really is on screen now, as the display server knows it
 // (SDL's own figures lag behind the window manager).
 bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* height);
+// Before SDL destroys a window on native Wayland: hides it and lets go of the title
+// bar SDL draws for it through libdecor, which SDL 2.24.0 to 2.28.4 keep after the
+// window is gone (the compositor's next word about it would reach SDL's freed data).
+// Nothing happens on other drivers or other SDL versions.
+void ReleaseTitleBarFrame(SDL_Window* window);
 
 // A registered class, as RegisterClassExA got it.
 struct WindowClassRecord {

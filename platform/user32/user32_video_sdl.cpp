@@ -36,18 +36,14 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // On Windows the click that activates a window reaches it as well.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // On native Wayland SDL 2.26 draws title bars through libdecor, and then crashes
-  // at the first F4 (SIGSEGV while pumping events, in the first pump after the new
-  // window is shown): the compositor's next configure of the destroyed window's
-  // decoration frame reaches SDL's libdecor configure callback with the data of the
-  // window SDL has destroyed; SDL finds no display for that dead window and
-  // dereferences the null it gets. Keeping the first shown SDL window alive and
-  // shown across every rebuild would avoid it; the stand-in does not. Without
-  // libdecor SDL asks the compositor for server-side decorations (xdg-decoration)
-  // instead, which compositors that draw none (mutter, weston) do not give: no title
-  // bar there, but no crash. SDL's default choice of driver (XWayland where both
-  // exist) is left alone.
-  SDL_SetHint("SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0");
+  // libdecor stays allowed: on native Wayland, where the compositor draws no title
+  // bars (mutter, weston), it is what gives a window its title bar and close button.
+  // SDL 2.26 keeps a destroyed window's libdecor frame alive, and the compositor's
+  // next configure of it (weston sends one as soon as the next window takes the
+  // focus: at the first F4) crashes SDL in its libdecor callback on the freed window;
+  // StandInDestroySdlWindow lets go of the frame before SDL destroys the window
+  // (user32_frame_libdecor.cpp). SDL's default choice of
+  // driver (XWayland where both exist) is left alone.
 }
 
 // SDL's look at the GL library makes a GL context on a scratch window without

@@ -78,9 +78,9 @@ class DesktopRow(Case):
 
     def test_close_button_ends_with_exit_code_0(self):
         if not self.server.desktop.title_bars:
-            # A Wayland client draws its own title bar (SDL through libdecor): once it
-            # has one, the check clicks its close button in the compositor's picture.
-            self.skipTest("the program's windows have no title bar on %s"
+            # A Wayland client draws its own title bar (SDL through libdecor), which
+            # this check does not find in the compositor's picture yet.
+            self.skipTest("the title bar the program draws on %s is not looked for here"
                           % self.server.desktop.name)
         run = self.start(b"fullscreen=n\n")
         wid, _info = self.wait_program_window(run, full_screen=False)

@@ -435,8 +435,9 @@ def lit_bbox(picture, box):
 
 # Black for the frame finder: the program's clear colour, nowhere on the compositors'
 # desktops (mutter's blue, weston's grey pattern and panel) but in the pointer's outline
-# and a few pixels of the panel's icons.
-BLACK_LEVEL = 8
+# and a few pixels of the panel's icons. Not the near-black (8, 7, 6) of the title bar
+# libdecor draws above a Wayland client's frame.
+BLACK_LEVEL = 4
 FRAME_LINE = 64  # black pixels a row or column of the frame has at least
 
 

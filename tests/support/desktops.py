@@ -42,8 +42,9 @@ class Desktop:
     readable_screen = True
     kind = "x11"
     private_namespace = False  # needs a mount and network namespace of its own
-    # Title bars with a close button on the program's windows. SDL's are off on
-    # Wayland itself for now (platform/user32/user32_video_sdl.cpp says why).
+    # Title bars with a close button that the table's check can press. On Wayland
+    # itself SDL draws its own (libdecor), which that check does not look for yet
+    # (tests/platform/user32/user32_on_wayland_test.py clicks them).
     title_bars = True
     # A key pressed after F4 has ended the old window and before the new one has the
     # keyboard is lost. On Wayland the compositor gives it to the new window as held
