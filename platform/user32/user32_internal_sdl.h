@@ -54,6 +54,14 @@ bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* hei
 // window is gone (the compositor's next word about it would reach SDL's freed data).
 // Nothing happens on other drivers or other SDL versions.
 void ReleaseTitleBarFrame(SDL_Window* window);
+// The keyboard's hand-over on native Wayland (user32_keyboard_handover_wayland.cpp):
+// takes a destroyed window's shown SDL window, to end once another window has the
+// keyboard; false (nothing taken) elsewhere. NoteKeyboardHandOver sees every SDL
+// event the queue takes, and null after each pump (it ends a window kept too long);
+// EndKeptWindow ends it now.
+bool KeepsKeyboardUntilHandedOver(SDL_Window* window);
+void NoteKeyboardHandOver(const SDL_Event* event);
+void EndKeptWindow();
 
 // A registered class, as RegisterClassExA got it.
 struct WindowClassRecord {

@@ -95,8 +95,12 @@ void PumpSdlEvents() {
   SDL_Event events[64];
   int count = 0;
   while ((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
-    for (int i = 0; i < count; ++i) QueueSdlEvent(events[i]);
+    for (int i = 0; i < count; ++i) {
+      QueueSdlEvent(events[i]);
+      NoteKeyboardHandOver(&events[i]);
+    }
   }
+  NoteKeyboardHandOver(nullptr);
 }
 
 void TakeTerminateRequest() {

@@ -97,6 +97,7 @@ void StandInAtVideoShutdown(void (*release)()) {
 
 void user32sdl::ShutdownSdlVideo() {
   if (!g_videoStarted) return;
+  EndKeptWindow();
   ForgetFrameProbes();
   const std::vector<void (*)()>& hooks = ShutdownHooks();
   for (auto hook = hooks.rbegin(); hook != hooks.rend(); ++hook) (*hook)();

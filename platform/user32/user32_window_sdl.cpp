@@ -87,13 +87,19 @@ void MapWindow(WindowRecord& window) {
   ReportClientSize(window);
 }
 
-void UnmapWindow(WindowRecord& window) {
+// The program's side of hiding: its window is no longer shown, whatever SDL's is.
+void NoteUnmapped(WindowRecord& window) {
   if (!window.mapped) return;
-  SDL_HideWindow(window.sdl);
   window.mapped = false;
   window.style &= ~WS_VISIBLE;
   SendToWindowProc(window.handle, WM_SHOWWINDOW, FALSE, 0);
   DeactivateWindow(window);
+}
+
+void UnmapWindow(WindowRecord& window) {
+  if (!window.mapped) return;
+  SDL_HideWindow(window.sdl);
+  NoteUnmapped(window);
 }
 
 // Minimising and restoring go through the same translation as the user's doing.
@@ -131,11 +137,14 @@ void DestroyRecord(WindowRecord& window) {
   // A window on its way out needs no geometry restored.
   window.destroying = true;
   window.deviceFullscreen = false;
+  // Shown on, where the keyboard must wait for the next window (native Wayland).
+  const bool kept = window.mapped && KeepsKeyboardUntilHandedOver(window.sdl);
+  if (kept) NoteUnmapped(window);
   UnmapWindow(window);
   SendToWindowProc(window.handle, WM_DESTROY, 0, 0);
   if (g_focus == window.handle) g_focus = nullptr;
   KeepInputOfDestroyedWindow(window.handle);
-  StandInDestroySdlWindow(window.sdl);
+  if (!kept) StandInDestroySdlWindow(window.sdl);
   window.sdl = nullptr;
 }
 

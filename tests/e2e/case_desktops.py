@@ -61,20 +61,7 @@ class DesktopRow(Case):
             self.server.run(["xdotool", "keydown", "F4", "sleep", "0.08", "keyup", "F4",
                              "sleep", "0.15", "keydown", "Escape", "sleep", "0.3",
                              "keyup", "Escape"])
-            if not self.server.desktop.keys_between_windows_lost:
-                self.assertEqual(run.exit_code(), 0)
-                return
-            try:
-                self.assertEqual(run.exit_code(), 0)
-            except AssertionError:
-                # Lost when it came while the program had no window: the program goes
-                # on, and Esc once the rebuild is over ends it.
-                self.wait_program_window(run, full_screen=True)
-                run.wait_cube()
-                run.press("Escape")
-                self.assertEqual(run.exit_code(), 0, "standard error: %r" % run.stderr())
-                self.skipTest("Esc pressed between the old window and the new one is lost "
-                              "on %s" % self.server.desktop.name)
+            self.assertEqual(run.exit_code(), 0)
 
     def test_close_button_ends_with_exit_code_0(self):
         if not self.server.desktop.title_bars:

@@ -46,11 +46,6 @@ class Desktop:
     # itself SDL draws its own (libdecor), which that check does not look for yet
     # (tests/platform/user32/user32_on_wayland_test.py clicks them).
     title_bars = True
-    # A key pressed after F4 has ended the old window and before the new one has the
-    # keyboard is lost. On Wayland the compositor gives it to the new window as held
-    # when it takes the keyboard (wl_keyboard.enter), and only its release follows:
-    # SDL 2.26 makes no key press of that, and the program sees nothing.
-    keys_between_windows_lost = False
 
     def __init__(self):
         self.xvfb = None
@@ -391,7 +386,6 @@ class MutterWaylandNative(MutterWayland):
     name = "mutter-wayland-native"
     kind = "wayland"
     title_bars = False
-    keys_between_windows_lost = True
 
 
 class WestonWayland(Desktop):
@@ -402,7 +396,6 @@ class WestonWayland(Desktop):
     readable_screen = False
     kind = "wayland"
     title_bars = False
-    keys_between_windows_lost = True
 
     def commands(self):
         return ["weston"]
@@ -433,7 +426,6 @@ class WestonXwayland(WestonWayland):
     packages = ("weston", "xwayland")
     kind = "xwayland"
     title_bars = True
-    keys_between_windows_lost = False
     private_namespace = True
 
     def commands(self):
