@@ -123,11 +123,11 @@ class Bench:
 
     def env(self, extra=None):
         if self.desktop is not None:
-            env = self.desktop.env()
+            env = self.desktop.env()  # with SDL_VIDEODRIVER=wayland on Wayland itself
         else:
             env = dict(os.environ)
             env["DISPLAY"] = self.xvfb.display
-        env.pop("SDL_VIDEODRIVER", None)
+            env.pop("SDL_VIDEODRIVER", None)
         if self.args.lp_threads:
             # The same fixed number of rasteriser threads on both sides: a software
             # renderer with one thread per core is at the mercy of every other process.
@@ -382,7 +382,7 @@ class Bench:
         ours = {n: [] for n in names}
         plain = {n: [] for n in names}
         cube = {n: [] for n in names}
-        sdl_full = {n: [] for n in names}
+        sdl_full = {n: [] for n in names}  # (ours, SDL's desktop full screen) pairs
         phases = []
         window = [os.path.join(self.tools, "reference_window"), "--width", str(width),
                   "--height", str(height), "--cycles", str(switches // 2)]
@@ -393,7 +393,11 @@ class Bench:
             d = self.run(window + ["--desktop-fullscreen"], self.scratch, traced=False)
             gaps = window_switch_gaps(a.records)
             references = [parse_switch(b.stdout), parse_switch(c.stdout), parse_switch(d.stdout)]
-            if not gaps or None in references:
+            if references[2] is None:
+                # Plain SDL 2.26 crashes there on its own (weston's native Wayland: the
+                # title bar it keeps for a destroyed window); the row says n/a.
+                log("  SDL's desktop full screen failed (rc %s)" % d.rc)
+            if not gaps or None in references[:2]:
                 log("  no switch seen (program rc %s)" % a.rc)
                 continue
             log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
@@ -405,7 +409,8 @@ class Bench:
                 ours[name].append(gap)
                 plain[name].append(references[0][name])
                 cube[name].append(references[1][name])
-                sdl_full[name].append(references[2][name])
+                if references[2] is not None:
+                    sdl_full[name].append((gap, references[2][name]))
         for name in names:
             ratios = pair_ratios(ours[name], plain[name])
             self.add("F4 rebuild %dx%d, %s" % (width, height, name.replace("_", " ")),
@@ -414,8 +419,9 @@ class Bench:
                      + " (vs the same + texture + first cube frame %s: %s; vs SDL's desktop "
                      "full screen %s: %s)" % (
                          summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name])),
-                         summary(sdl_full[name]),
-                         ratio_text(pair_ratios(ours[name], sdl_full[name]))))
+                         summary([theirs for _, theirs in sdl_full[name]]),
+                         ratio_text(pair_ratios([o for o, _ in sdl_full[name]],
+                                                [theirs for _, theirs in sdl_full[name]]))))
         keys = ["teardown", "destroy_to_create", "create_to_context", "context_to_present",
                 "sdl_delay"]
         for name in names:
@@ -629,18 +635,21 @@ def watch_display_mode(display, stop, seen):
 
 def window_switch_gaps(records):
     """For each change of the presenting window: the time from the old window's last
-    present to the new one's first, and how it splits around the window events."""
+    present to the new one's first, and how it splits around the window events. On
+    native Wayland the old window is destroyed only once the new one has the keyboard,
+    after that first present: its teardown then counts as nothing, and the destroy as
+    at the creation."""
     gaps = []
     last_present, last_window = None, None
     pending = {}
     for kind, ns, window in records:
         if kind == "present":
-            if last_window is not None and window != last_window and "destroy" in pending:
+            if last_window is not None and window != last_window and "create" in pending:
+                destroy = pending.get("destroy", pending["create"])
                 phases = {
-                    "teardown": (pending["destroy"] - last_present) / 1e6,
-                    "destroy_to_create": (pending.get("create", ns) - pending["destroy"]) / 1e6,
-                    "create_to_context": (pending.get("context", ns)
-                                          - pending.get("create", ns)) / 1e6,
+                    "teardown": (destroy - last_present) / 1e6 if "destroy" in pending else 0.0,
+                    "destroy_to_create": (pending["create"] - destroy) / 1e6,
+                    "create_to_context": (pending.get("context", ns) - pending["create"]) / 1e6,
                     "context_to_present": (ns - pending.get("context", ns)) / 1e6,
                 }
                 phases["sdl_delay"] = pending.get("delay_ms", 0)
@@ -651,7 +660,7 @@ def window_switch_gaps(records):
             pending["delay_ms"] = pending.get("delay_ms", 0) + window  # the ms asked
         elif kind == "destroy" and last_present is not None:
             pending.setdefault("destroy", ns)
-        elif kind == "create" and "destroy" in pending:
+        elif kind == "create" and last_present is not None:
             pending["create"] = ns
         elif kind == "context" and "create" in pending:
             pending["context"] = ns
