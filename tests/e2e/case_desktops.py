@@ -24,6 +24,7 @@ BAR_ROWS = 28
 SCREENSHOT_DIFFERENT_PIXELS = 200
 SCREENSHOT_BYTES = 54 + 3 * SCREEN_SIZE[0] * SCREEN_SIZE[1]  # 24 bits, rows need no padding
 KEPT_PICTURES = 12  # of the desktop, taken while screenshots are written
+F12_ATTEMPTS = 3
 
 
 class DesktopRow(Case):
@@ -120,39 +121,49 @@ class DesktopRow(Case):
             shot.paste(picture.crop(frame), at[:2])
             return shot
 
-        pictures = self.pictures_with_f12_held(run)
-        shots = screenshots(run.directory)
-        first = Image.open(shots[0]).convert("RGB")
-        self.assertEqual(first.size, SCREEN_SIZE)
-        self.assertTrue(textured_cube_at(first, ((at[0] + at[2]) // 2, (at[1] + at[3]) // 2)),
-                        "no cube in the screenshot at the centre of %s" % (at,))
         best = None
-        for path in shots:
-            shot = Image.open(path).convert("RGB")
-            for picture in pictures:
-                changed = different_pixels(shot, expected(picture))
-                if best is None or changed < best[0]:
-                    best = (changed, path, picture)
-            if best[0] < SCREENSHOT_DIFFERENT_PIXELS:
-                return
+        seen = 0
+        # A slow machine looks at the desktop a few times only while F12 is held, and
+        # may catch no moment a screenshot was taken of: F12 again, up to a few times,
+        # each time the new screenshots against the new pictures.
+        for attempt in range(F12_ATTEMPTS):
+            pictures = self.pictures_with_f12_held(run)
+            every = screenshots(run.directory)
+            shots, seen = every[seen:], len(every)
+            if attempt == 0:
+                first = Image.open(shots[0]).convert("RGB")
+                self.assertEqual(first.size, SCREEN_SIZE)
+                self.assertTrue(
+                    textured_cube_at(first, ((at[0] + at[2]) // 2, (at[1] + at[3]) // 2)),
+                    "no cube in the screenshot at the centre of %s" % (at,))
+            for path in shots:
+                shot = Image.open(path).convert("RGB")
+                for picture in pictures:
+                    changed = different_pixels(shot, expected(picture))
+                    if best is None or changed < best[0]:
+                        best = (changed, path, picture)
+                if best[0] < SCREENSHOT_DIFFERENT_PIXELS:
+                    return
         evidence = os.path.join(os.path.dirname(run.directory), "velmorin-e2e-f12-%d.png"
                                 % os.getpid())
         expected(best[2]).save(evidence)
-        self.fail("none of %d screenshots is what the desktop showed at one of %d moments "
-                  "meanwhile: the nearest, %s, differs in %d pixels from %s (frame at %s on "
-                  "the screen, %s in the screenshot)" % (len(shots), len(pictures), best[1],
-                                                         best[0], evidence, frame, at))
+        self.fail("in %d holds of F12, none of the screenshots was what the desktop showed "
+                  "at one of the moments meanwhile (the last: %d screenshots, %d moments): the "
+                  "nearest, %s, differs in %d pixels from %s (frame at %s on the screen, %s in "
+                  "the screenshot)" % (F12_ATTEMPTS, len(shots), len(pictures), best[1],
+                                       best[0], evidence, frame, at))
 
     def pictures_with_f12_held(self, run):
         """Pictures of the desktop taken with F12 held, until the program has written
         a few screenshots and the desktop has been looked at a few times since the
         first; F12 up, once the program is done writing."""
         pictures = []
+        before = len(screenshots(run.directory))
         run.focus()
         self.server.run(["xdotool", "keydown", "F12"])
         try:
             def enough():
-                written = len(screenshots(run.directory, complete=False))
+                written = len(screenshots(run.directory, complete=False)) - before
                 if written:
                     pictures.append(self.server.grab())
                     del pictures[:-KEPT_PICTURES]  # a slow writer: the latest are enough
