@@ -139,8 +139,11 @@ void DestroyRecord(WindowRecord& window) {
   window.deviceFullscreen = false;
   // Shown on, where the keyboard must wait for the next window (native Wayland).
   const bool kept = window.mapped && KeepsKeyboardUntilHandedOver(window.sdl);
-  if (kept) NoteUnmapped(window);
-  UnmapWindow(window);
+  if (kept) {
+    NoteUnmapped(window);
+  } else {
+    UnmapWindow(window);
+  }
   SendToWindowProc(window.handle, WM_DESTROY, 0, 0);
   if (g_focus == window.handle) g_focus = nullptr;
   KeepInputOfDestroyedWindow(window.handle);
