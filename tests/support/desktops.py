@@ -267,8 +267,14 @@ class WindowManager(Desktop):
         return [self.argv[0]]
 
     def launch(self):
-        self.spawn(list(self.argv), self.env(), "wm.log")
+        self.spawn(self.command_line(), self.env(**self.launch_env()), "wm.log")
         self._wait_for_window_manager(self.name)
+
+    def command_line(self):
+        return list(self.argv)
+
+    def launch_env(self):
+        return {}
 
 
 class Openbox(WindowManager):
@@ -301,9 +307,8 @@ class Fluxbox(WindowManager):
     packages = ("fluxbox",)
     argv = ("fluxbox",)
 
-    def launch(self):
-        self.spawn(list(self.argv), self.env(HOME=self.runtime_dir), "wm.log")
-        self._wait_for_window_manager(self.name)
+    def launch_env(self):
+        return {"HOME": self.runtime_dir}
 
 
 class I3(WindowManager):
@@ -315,14 +320,13 @@ class I3(WindowManager):
     packages = ("i3-wm",)
     argv = ("i3",)
 
-    def launch(self):
+    def command_line(self):
         config = os.path.join(self.runtime_dir, "i3.conf")
         with open(config, "w") as handle:
             handle.write("# i3 config file (v4)\n"
                          "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
                          "bar {\n  status_command sleep infinity\n  position bottom\n}\n")
-        self.spawn(["i3", "-c", config], self.env(), "wm.log")
-        self._wait_for_window_manager(self.name)
+        return ["i3", "-c", config]
 
 
 class MutterX11(WindowManager):
