@@ -14,7 +14,10 @@
  * VELMORIN_BENCH_ESC_MS  also presses Esc once this many milliseconds have passed
  *                        since the first present: runs of a fixed length in time,
  *                        however fast or slow the machine draws. */
+/* sdl2-compat's compile flags already define it. */
+#ifndef _GNU_SOURCE
 #define _GNU_SOURCE
+#endif
 #include <SDL.h>
 #include <dlfcn.h>
 #include <stdint.h>

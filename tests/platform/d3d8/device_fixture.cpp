@@ -1,5 +1,6 @@
 #include "device_fixture.h"
 
+#include <algorithm>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 

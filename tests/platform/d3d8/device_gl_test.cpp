@@ -1,6 +1,7 @@
 // Frames drawn through the device and read back from its back buffer: Direct3D's
 // conventions (pixel centres, depth range, row-vector transforms, culling) checked
 // by pixels, and the render states the program sets.
+#include <algorithm>
 #include <cmath>
 
 #include "device_fixture.h"

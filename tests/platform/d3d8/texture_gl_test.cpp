@@ -2,6 +2,8 @@
 // of a textured quad (Direct3D's texture origin), through each way the program
 // and its loader fill them, in their own colours with lighting off, multiplied by
 // the vertex colours where there are any.
+#include <algorithm>
+
 #include "device_fixture.h"
 
 namespace d3d8test {
