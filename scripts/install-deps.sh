@@ -6,6 +6,13 @@ cd "$(dirname "$0")"
 
 # Several lists may name the same package; each is asked for once.
 packages=$(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+# VELMORIN_SDL=sdl2-compat builds against the SDL 2 API over SDL 3 (Debian 13 and
+# later), which takes the place of libsdl2-dev; unset or sdl2, the distribution's SDL 2.
+case ${VELMORIN_SDL:-sdl2} in
+  sdl2) ;;
+  sdl2-compat) packages=$(echo "$packages" | sed 's/^libsdl2-dev$/libsdl2-compat-dev/') ;;
+  *) echo "VELMORIN_SDL must be sdl2 or sdl2-compat, not $VELMORIN_SDL" >&2; exit 2 ;;
+esac
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,0 +1,87 @@
+#!/bin/sh
+# The test command on Debian 13, in a chroot of its own, run from Debian 12 (or any
+# Debian with debootstrap):
+#
+#   scripts/debian13.sh [sdl2|sdl2-compat|all] [-- command...]
+#
+# sdl2         Debian 13's own SDL 2 (libsdl2-dev);
+# sdl2-compat  the SDL 2 API over SDL 3 (libsdl2-compat-dev), as Fedora, Arch and newer
+#              Ubuntu releases ship "SDL2"; the tree is built against its headers and
+#              flags, as a user of such a distribution builds it;
+# all          (the default) both, one after the other.
+#
+# The chroot is made once with `debootstrap --variant=minbase trixie` from the archive
+# this machine's apt already uses and kept in $VELMORIN_DEBIAN13_DIR (default
+# /var/cache/velmorin/debian13); a fresh machine makes it again. Each run clones this
+# checkout's HEAD into it afresh and runs the README's test command there
+# (VELMORIN_DEBIAN13_COMMAND, default ./scripts/test.sh), inside a private mount
+# namespace that ends with the run: the chroot's root is bind-mounted onto itself, so
+# that the namespaces the desktop table makes work inside it too.
+#
+# Where the chroot cannot be made (not root, no debootstrap or unshare, the archive out of
+# reach) it says why in one line and exits 77, which scripts/test.sh reports as a skip.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+dir=${VELMORIN_DEBIAN13_DIR:-/var/cache/velmorin/debian13}
+command=${VELMORIN_DEBIAN13_COMMAND:-./scripts/test.sh}
+
+legs=${1:-all}
+[ "$#" -gt 0 ] && shift
+if [ "${1:-}" = "--" ]; then shift; command="$*"; fi
+case $legs in
+  all) legs="sdl2 sdl2-compat" ;;
+  sdl2 | sdl2-compat) ;;
+  *) echo "usage: $0 [sdl2|sdl2-compat|all] [-- command...]" >&2; exit 2 ;;
+esac
+
+skip() { echo "debian13: skipped: $*"; exit 77; }
+
+[ "$(id -u)" = 0 ] || skip "a chroot needs root"
+command -v unshare >/dev/null 2>&1 || skip "no unshare (util-linux)"
+command -v git >/dev/null 2>&1 || skip "no git"
+
+# The archive the machine's apt already uses: its first Debian URI, else Debian's own.
+archive() {
+  uri=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list \
+    /etc/apt/sources.list.d/*.list 2>/dev/null |
+    grep -v security | sed -E 's/^URIs:[[:space:]]*//; s/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?//' |
+    awk '{ print $1; exit }')
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+make_chroot() {
+  if ! command -v debootstrap >/dev/null 2>&1; then
+    apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends debootstrap \
+      >/dev/null 2>&1 || skip "debootstrap is not installed and cannot be installed"
+  fi
+  [ -e /usr/share/debootstrap/scripts/trixie ] || skip "this debootstrap does not know trixie"
+  mirror=$(archive)
+  echo "debian13: making the chroot in $dir from $mirror (once)"
+  rm -rf "$dir.tmp"
+  mkdir -p "$(dirname "$dir")"
+  if ! debootstrap --variant=minbase trixie "$dir.tmp" "$mirror" >"$dir.debootstrap.log" 2>&1; then
+    rm -rf "$dir.tmp"
+    skip "debootstrap trixie from $mirror failed: $(tail -n 1 "$dir.debootstrap.log")"
+  fi
+  # What the test command needs before it can install the rest itself.
+  mv "$dir.tmp" "$dir"
+}
+[ -x "$dir/bin/sh" ] && [ -e "$dir/etc/debian_version" ] || make_chroot
+
+# One leg: a fresh clone of HEAD, built and tested inside the namespace.
+run_leg() {
+  leg=$1
+  clone=/root/velmorin-$leg
+  echo "== debian13 ($leg): $command"
+  rm -rf "$dir$clone"
+  git clone -q --no-hardlinks "$repo" "$dir$clone"
+  # The working tree's uncommitted state is not the product: only what HEAD holds runs.
+  unshare --mount --propagation private -- sh -eu "$here/debian13-enter.sh" "$dir" "$clone" "$leg" "$command"
+}
+
+status=0
+for leg in $legs; do
+  run_leg "$leg" || { echo "debian13 ($leg): FAILED"; status=1; }
+done
+exit "$status"
