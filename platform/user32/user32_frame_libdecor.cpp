@@ -20,6 +20,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/user32_internal_sdl.h"
 
 namespace {
@@ -64,13 +65,6 @@ class LoadedLibraries {
   void* wayland_;
 };
 
-bool SdlKeepsFrames() {
-  SDL_version version;
-  SDL_GetVersion(&version);
-  const int number = SDL_VERSIONNUM(version.major, version.minor, version.patch);
-  return number >= SDL_VERSIONNUM(2, 24, 0) && number < SDL_VERSIONNUM(2, 28, 5);
-}
-
 // The same loaded object (library) holds both addresses.
 bool SameLibrary(const void* first, const void* second) {
   Dl_info a{};
@@ -96,7 +90,7 @@ void* FrameOwning(const DecorationCalls& calls, void* toplevel) {
 }  // namespace
 
 void user32sdl::ReleaseTitleBarFrame(SDL_Window* window) {
-  if (window == nullptr || !SdlKeepsFrames()) return;
+  if (window == nullptr || !SdlKeepsTitleBarFrames()) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;

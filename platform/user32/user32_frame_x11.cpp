@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/user32/standin_window.h"
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/user32_internal_sdl.h"
 #include "platform/user32/user32_x11_window.h"
 
@@ -285,7 +286,7 @@ bool user32sdl::TrueClientGeometry(SDL_Window* window, int* x, int* y, int* widt
 
 bool user32sdl::MoveClientArea(SDL_Window* window, const FrameExtents& frame, int x, int y) {
   X11Window xw;
-  if (!GetX11Window(window, &xw)) return false;
+  if (!AskWindowManagerBelowSdl() || !GetX11Window(window, &xw)) return false;
   // A window manager places the frame where the client asks to be (north-west
   // gravity): ask for the frame's corner.
   XMoveWindow(xw.display, xw.window, x - frame.left, y - frame.top);

@@ -41,7 +41,8 @@ FrameExtents FrameForNewWindow(DWORD style);
 void ForgetFrameProbes();
 // Moves the client area's corner to this screen position, allowing for the frame
 // the window manager draws around it (SDL's own idea of it lags behind).
-// False where that cannot be done below SDL (not X11): SDL_SetWindowPosition then.
+// False where that is not done below SDL (not X11, or SDL 3 underneath:
+// sdl_versions.h): SDL_SetWindowPosition then.
 bool MoveClientArea(SDL_Window* window, const FrameExtents& frame, int x, int y);
 // Waits until the server has done every request made so far on SDL's connection
 // (X11; nothing elsewhere).

@@ -7,13 +7,16 @@
 // again when a window in SDL's full screen is shown or hidden); here a request is
 // sent and the program goes on, and whatever the window manager then does reaches
 // the program as WM_SIZE, the device following the drawable it has.
-// Not implemented: other video drivers than X11 (the callers use SDL's calls there).
+// Not implemented: other video drivers than X11, and SDL 3 under sdl2-compat, whose
+// calls do not wait and which undoes what is asked below it (sdl_versions.h): the
+// callers use SDL's calls there.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
 #include "platform/user32/user32_x11_window.h"
@@ -90,7 +93,7 @@ void SendStateRequest(const X11Window& x, Atom state, Atom fullscreen, bool on) 
 
 bool user32sdl::ResizeWithoutWaiting(SDL_Window* window, int width, int height) {
   X11Window x;
-  if (!GetX11Window(window, &x)) return false;
+  if (!AskWindowManagerBelowSdl() || !GetX11Window(window, &x)) return false;
   KeepFixedSizeHintsAt(x, width, height);
   XResizeWindow(x.display, x.window, static_cast<unsigned>(std::max(1, width)),
                 static_cast<unsigned>(std::max(1, height)));
@@ -100,7 +103,7 @@ bool user32sdl::ResizeWithoutWaiting(SDL_Window* window, int width, int height) 
 
 bool user32sdl::AskFullscreenState(SDL_Window* window, bool mapped, bool on) {
   X11Window x;
-  if (!GetX11Window(window, &x)) return false;
+  if (!AskWindowManagerBelowSdl() || !GetX11Window(window, &x)) return false;
   const Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
   const Atom fullscreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
   if (mapped) {
