@@ -71,7 +71,7 @@ bool WindowManagerSupports(Display* display, const char* name) {
 }
 
 // The window's _NET_FRAME_EXTENTS as the server has it now; false when not set.
-bool ReadFrameProperty(const X11Window& x, Atom extents, bool* decorated) {
+bool ReadFrameSides(const X11Window& x, Atom extents, FrameExtents* frame) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
@@ -82,10 +82,18 @@ bool ReadFrameProperty(const X11Window& x, Atom extents, bool* decorated) {
   const bool present = status == Success && count == 4 && data != nullptr;
   if (present) {
     const long* sides = reinterpret_cast<const long*>(data);
-    *decorated = sides[0] != 0 || sides[1] != 0 || sides[2] != 0 || sides[3] != 0;
+    *frame = FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[2]),
+                          static_cast<int>(sides[1]), static_cast<int>(sides[3])};
   }
   if (data != nullptr) XFree(data);
   return present;
+}
+
+bool ReadFrameProperty(const X11Window& x, Atom extents, bool* decorated) {
+  FrameExtents frame;
+  if (!ReadFrameSides(x, extents, &frame)) return false;
+  *decorated = frame.left != 0 || frame.top != 0 || frame.right != 0 || frame.bottom != 0;
+  return true;
 }
 
 void SendFrameRequest(const X11Window& x) {
@@ -175,13 +183,16 @@ FrameExtents BordersOf(SDL_Window* window) {
 namespace {
 
 // Asks the window manager for the frame it gives this window now (also for a
-// hidden window) and waits briefly until SDL knows it.
+// hidden window) and waits briefly for the answer, read from the server: SDL 3
+// learns the frame of a window only once it is shown.
 FrameExtents RefreshFrameExtents(SDL_Window* window, bool decorated) {
   X11Window x;
   if (GetX11Window(window, &x) && WindowManagerRunning(x.display) &&
       WindowManagerSupports(x.display, "_NET_REQUEST_FRAME_EXTENTS")) {
     RequestFrameExtents(x, decorated);
     SDL_PumpEvents();
+    FrameExtents frame;
+    if (ReadFrameSides(x, XInternAtom(x.display, "_NET_FRAME_EXTENTS", False), &frame)) return frame;
   }
   return BordersOf(window);
 }
@@ -284,9 +295,15 @@ bool user32sdl::TrueClientGeometry(SDL_Window* window, int* x, int* y, int* widt
   return true;
 }
 
+bool user32sdl::NoWindowManager(Display* display) { return !WindowManagerRunning(display); }
+
 bool user32sdl::MoveClientArea(SDL_Window* window, const FrameExtents& frame, int x, int y) {
   X11Window xw;
-  if (!AskWindowManagerBelowSdl() || !GetX11Window(window, &xw)) return false;
+  if (!GetX11Window(window, &xw)) return false;
+  // SDL 3 moves a hidden window as it shows it, allowing for the frame it reads
+  // then, and would undo a move made below it; a shown window's move SDL learns from
+  // the server, while the frame SDL 3 knows lags behind a change of decorations.
+  if (!AskWindowManagerBelowSdl() && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return false;
   // A window manager places the frame where the client asks to be (north-west
   // gravity): ask for the frame's corner.
   XMoveWindow(xw.display, xw.window, x - frame.left, y - frame.top);

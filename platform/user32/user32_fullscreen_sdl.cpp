@@ -57,6 +57,7 @@ void SetDecorations(WindowRecord& window, bool bordered, bool resizable) {
 void LeaveFullscreenState(WindowRecord& window) {
   if (window.displayModeSwitched || window.desktopFullscreenBySdl) {
     SDL_SetWindowFullscreen(window.sdl, 0);
+    StateFullscreenWithoutWindowManager(window.sdl, false);
   } else if (window.desktopFullscreen) {
     AskFullscreenState(window.sdl, window.mapped, false);
   }
@@ -113,6 +114,7 @@ bool SwitchDisplayMode(WindowRecord& window, const SDL_DisplayMode& mode) {
     SDL_SetWindowFullscreen(window.sdl, 0);
     return false;
   }
+  StateFullscreenWithoutWindowManager(window.sdl, true);
   window.displayModeSwitched = true;
   if (!window.mapped) return true;
   SettlePlacement(window);
@@ -137,6 +139,7 @@ void CoverScreen(WindowRecord& window) {
   } else {
     window.desktopFullscreenBySdl =
         SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (window.desktopFullscreenBySdl) StateFullscreenWithoutWindowManager(window.sdl, true);
     window.desktopFullscreen = window.desktopFullscreenBySdl;
   }
 }

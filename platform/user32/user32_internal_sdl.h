@@ -41,8 +41,8 @@ FrameExtents FrameForNewWindow(DWORD style);
 void ForgetFrameProbes();
 // Moves the client area's corner to this screen position, allowing for the frame
 // the window manager draws around it (SDL's own idea of it lags behind).
-// False where that is not done below SDL (not X11, or SDL 3 underneath:
-// sdl_versions.h): SDL_SetWindowPosition then.
+// False where SDL must do it (off X11; a hidden window on SDL 3, sdl_versions.h):
+// the caller uses SDL_SetWindowPosition then.
 bool MoveClientArea(SDL_Window* window, const FrameExtents& frame, int x, int y);
 // Waits until the server has done every request made so far on SDL's connection
 // (X11; nothing elsewhere).
@@ -144,6 +144,9 @@ bool ResizeWithoutWaiting(SDL_Window* window, int width, int height);
 // waiting for its answer: on the property a window not yet mapped carries, by
 // request for a mapped one. False off X11.
 bool AskFullscreenState(SDL_Window* window, bool mapped, bool on);
+// On SDL 3 with no window manager (X11): writes the full-screen state on a shown
+// window, as a window manager would, so that SDL counts it in full screen.
+void StateFullscreenWithoutWindowManager(SDL_Window* window, bool on);
 // Gives the window manager a frame or two to apply the asked placement to a shown
 // window, and accepts whatever it did by then: only where a display mode switch
 // must be checked. Everywhere else placement is asked and never waited on.

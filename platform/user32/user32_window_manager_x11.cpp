@@ -64,7 +64,8 @@ std::vector<Atom> ReadStateAtoms(const X11Window& x, Atom state) {
 }
 
 // A window not mapped yet carries its wish in its own _NET_WM_STATE, which the
-// window manager reads when it maps the window.
+// window manager reads when it maps the window (and which, with no window manager,
+// is the window's state for SDL 3).
 void WriteStateBeforeMapping(const X11Window& x, Atom state, Atom fullscreen, bool on) {
   std::vector<Atom> atoms = ReadStateAtoms(x, state);
   atoms.erase(std::remove(atoms.begin(), atoms.end(), fullscreen), atoms.end());
@@ -113,6 +114,19 @@ bool user32sdl::AskFullscreenState(SDL_Window* window, bool mapped, bool on) {
   }
   XFlush(x.display);
   return true;
+}
+
+// SDL 3 counts a window as full screen only once the window manager says so in the
+// window's _NET_WM_STATE, and reverts a display mode switch that no window took up
+// in time; with no window manager nobody says so, and the window writes it itself.
+void user32sdl::StateFullscreenWithoutWindowManager(SDL_Window* window, bool on) {
+  X11Window x;
+  if (AskWindowManagerBelowSdl() || !GetX11Window(window, &x) || !NoWindowManager(x.display) ||
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0)
+    return;
+  WriteStateBeforeMapping(x, XInternAtom(x.display, "_NET_WM_STATE", False),
+                          XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False), on);
+  XFlush(x.display);
 }
 
 // SDL gives the focus to any window the server has mapped, but a window manager

@@ -80,6 +80,8 @@ void MapWindow(WindowRecord& window) {
   if (window.desktopFullscreen && !window.desktopFullscreenBySdl)
     AskFullscreenState(window.sdl, false, true);
   SDL_ShowWindow(window.sdl);
+  if (window.displayModeSwitched || window.desktopFullscreenBySdl)
+    StateFullscreenWithoutWindowManager(window.sdl, true);
   window.mapped = true;
   window.style |= WS_VISIBLE;
   SendToWindowProc(window.handle, WM_SHOWWINDOW, TRUE, 0);
