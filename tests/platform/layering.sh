@@ -36,7 +36,7 @@ allow_only "gfx/ reaches the platform through gfx/d3dx.h only" \
 allow_only "gfx/d3dx.h takes our declarations of Direct3D 8" 'platform/winapi/d3d8\.h' gfx/d3dx.h
 allow_only "platform/winapi/ declares the subset on its own" 'platform/winapi/[^/]+' platform/winapi
 allow_only "platform/user32/ knows nothing of platform/d3d8/" \
-  'platform/winapi/[^/]+|platform/user32/[^/]+|res/icon101\.h' platform/user32
+  'platform/winapi/[^/]+|platform/user32/([^/]+/)?[^/]+|res/icon101\.h' platform/user32
 allow_only "platform/d3d8/ reaches user32/ through standin_window.h only" \
   'platform/winapi/[^/]+|platform/d3d8/[^/]+|platform/user32/standin_window\.h' platform/d3d8
 
