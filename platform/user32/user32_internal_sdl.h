@@ -1,7 +1,9 @@
 // Shared state of the user32 half of the stand-in: window and class records, the
 // SDL video start-up, the frame the window manager draws, and the calls into a
 // window procedure. Used only by platform/user32/, in the namespace user32sdl (the
-// Win32 entry points themselves stay global, as on Windows).
+// Win32 entry points themselves stay global, as on Windows). Of what it declares,
+// the work below SDL on X11 is implemented in x11/, the work-arounds for native
+// Wayland in wayland/.
 #pragma once
 
 #include <SDL.h>
@@ -55,11 +57,11 @@ bool TrueClientGeometry(SDL_Window* window, int* x, int* y, int* width, int* hei
 // window is gone (the compositor's next word about it would reach SDL's freed data).
 // Nothing happens on other drivers or other SDL versions.
 void ReleaseTitleBarFrame(SDL_Window* window);
-// The keyboard's hand-over on native Wayland (user32_keyboard_handover_wayland.cpp):
-// takes a destroyed window's shown SDL window, to end once another window has the
-// keyboard; false (nothing taken) elsewhere. NoteKeyboardHandOver sees every SDL
-// event the queue takes, and null after each pump (it ends a window kept too long);
-// EndKeptWindow ends it now.
+// The keyboard's hand-over on native Wayland
+// (wayland/user32_keyboard_handover_wayland.cpp): takes a destroyed window's shown
+// SDL window, to end once another window has the keyboard; false (nothing taken)
+// elsewhere. NoteKeyboardHandOver sees every SDL event the queue takes, and null
+// after each pump (it ends a window kept too long); EndKeptWindow ends it now.
 bool KeepsKeyboardUntilHandedOver(SDL_Window* window);
 void NoteKeyboardHandOver(const SDL_Event* event);
 void EndKeptWindow();

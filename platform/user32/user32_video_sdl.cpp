@@ -42,7 +42,7 @@ void SetHints() {
   // next configure of it (weston sends one as soon as the next window takes the
   // focus: at the first F4) crashes SDL in its libdecor callback on the freed window;
   // StandInDestroySdlWindow lets go of the frame before SDL destroys the window
-  // (user32_frame_libdecor.cpp). SDL's default choice of
+  // (wayland/user32_frame_libdecor.cpp). SDL's default choice of
   // driver (XWayland where both exist) is left alone.
 }
 

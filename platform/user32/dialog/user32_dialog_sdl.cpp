@@ -6,7 +6,7 @@
 // disables the owner, and everything else that arrives for the program's windows
 // is kept for its queue. Not implemented: hover highlighting, accessibility, input
 // methods (the box takes no text).
-#include "platform/user32/user32_dialog_sdl.h"
+#include "platform/user32/dialog/user32_dialog_sdl.h"
 
 #include <SDL.h>
 
@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/user32/dialog/user32_dialog_font.h"
+#include "platform/user32/dialog/user32_dialog_layout.h"
+#include "platform/user32/dialog/user32_message_box_sdl.h"
 #include "platform/user32/standin_window.h"
-#include "platform/user32/user32_dialog_font.h"
-#include "platform/user32/user32_dialog_layout.h"
 #include "platform/user32/user32_internal_sdl.h"
-#include "platform/user32/user32_message_box_sdl.h"
 
 namespace user32sdl {
 namespace {

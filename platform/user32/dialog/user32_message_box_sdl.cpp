@@ -5,13 +5,13 @@
 // as one line to standard error and returns 0, as a failed MessageBoxA does; so too
 // once SIGTERM has asked the program to end. Not implemented: default-button
 // (MB_DEFBUTTON*) and modality flags, help buttons.
-#include "platform/user32/user32_message_box_sdl.h"
+#include "platform/user32/dialog/user32_message_box_sdl.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "platform/user32/dialog/user32_dialog_sdl.h"
 #include "platform/user32/standin_window.h"
-#include "platform/user32/user32_dialog_sdl.h"
 #include "platform/user32/user32_internal_sdl.h"
 
 using namespace user32sdl;

@@ -19,7 +19,7 @@
 #include "platform/user32/standin_window.h"
 #include "platform/user32/sdl_versions.h"
 #include "platform/user32/user32_internal_sdl.h"
-#include "platform/user32/user32_x11_window.h"
+#include "platform/user32/x11/user32_x11_window.h"
 
 using namespace user32sdl;
 

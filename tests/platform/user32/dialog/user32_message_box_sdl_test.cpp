@@ -1,8 +1,8 @@
-#include "platform/user32/user32_message_box_sdl.h"
+#include "platform/user32/dialog/user32_message_box_sdl.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/user32/user32_dialog_layout.h"
+#include "platform/user32/dialog/user32_dialog_layout.h"
 #include "platform/winapi/user32.h"
 
 namespace user32sdl {

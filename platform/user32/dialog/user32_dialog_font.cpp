@@ -1,7 +1,7 @@
 // Implements the message box's font over fontconfig and FreeType: one face, found
 // once per process, loaded per dialog and let go with it. Not implemented: kerning,
 // code pages other than Latin-1, fallback faces for characters the face lacks.
-#include "platform/user32/user32_dialog_font.h"
+#include "platform/user32/dialog/user32_dialog_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

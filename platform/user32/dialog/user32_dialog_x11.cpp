@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/user32/user32_dialog_sdl.h"
+#include "platform/user32/dialog/user32_dialog_sdl.h"
 
 namespace user32sdl {
 namespace {

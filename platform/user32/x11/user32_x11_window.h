@@ -1,6 +1,6 @@
 // The X11 window behind an SDL window, for the user32 files that talk to the X
-// server and the window manager themselves where SDL 2.26 would wait on them. Used
-// only by platform/user32/.
+// server and the window manager themselves where SDL 2.26 would wait on them: the
+// header of platform/user32/x11/, used only inside platform/user32/.
 #pragma once
 
 #include <SDL.h>

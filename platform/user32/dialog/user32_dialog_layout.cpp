@@ -1,7 +1,7 @@
 // Implements the message box's layout: Windows' proportions at 96 dpi (12-pixel
 // margins, a 32-pixel icon, 75 x 23 buttons 8 pixels apart on a band of their own),
 // scaled. Not implemented: right-to-left reading order.
-#include "platform/user32/user32_dialog_layout.h"
+#include "platform/user32/dialog/user32_dialog_layout.h"
 
 #include <algorithm>
 #include <cmath>
