@@ -18,5 +18,5 @@ cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true
 # A clean environment, as a fresh machine's root shell has; CI's flag passes through.
 exec chroot "$dir" /usr/bin/env -i \
   HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" VELMORIN_SDL="$leg" \
+  LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" VELMORIN_SDL="$leg" VELMORIN_LEG="debian13-$leg" \
   /bin/sh -c "cd '$clone' && $command"

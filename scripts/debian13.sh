@@ -10,20 +10,23 @@
 #              flags, as a user of such a distribution builds it;
 # all          (the default) both, one after the other.
 #
-# The chroot is made once with `debootstrap --variant=minbase trixie` from the archive
-# this machine's apt already uses and kept in $VELMORIN_DEBIAN13_DIR (default
-# /var/cache/velmorin/debian13); a fresh machine makes it again. Each run clones this
-# checkout's HEAD into it afresh and runs the README's test command there
-# (VELMORIN_DEBIAN13_COMMAND, default ./scripts/test.sh), inside a private mount
-# namespace that ends with the run: the chroot's root is bind-mounted onto itself, so
-# that the namespaces the desktop table makes work inside it too.
+# Each leg has a chroot of its own under $VELMORIN_DEBIAN13_DIR (default
+# /var/cache/velmorin/debian13), so that neither run swaps the other's SDL: the first is
+# made with `debootstrap --variant=minbase trixie` from the archive this machine's apt
+# already uses, the second as a copy of it; both are kept between runs (the test
+# command's install step brings them up to date) and a fresh machine makes them
+# again. Each run clones this checkout's HEAD into its chroot afresh and runs the
+# README's test command there (VELMORIN_DEBIAN13_COMMAND, default ./scripts/test.sh),
+# inside a private mount namespace that ends with the run: the chroot's root is
+# bind-mounted onto itself, so that the namespaces the desktop table makes work
+# inside it too.
 #
 # Where the chroot cannot be made (not root, no debootstrap or unshare, the archive out of
 # reach) it says why in one line and exits 77, which scripts/test.sh reports as a skip.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
-dir=${VELMORIN_DEBIAN13_DIR:-/var/cache/velmorin/debian13}
+root=${VELMORIN_DEBIAN13_DIR:-/var/cache/velmorin/debian13}
 command=${VELMORIN_DEBIAN13_COMMAND:-./scripts/test.sh}
 
 legs=${1:-all}
@@ -50,33 +53,45 @@ archive() {
   echo "${uri:-http://deb.debian.org/debian}"
 }
 
+is_chroot() { [ -x "$1/bin/sh" ] && [ -e "$1/etc/debian_version" ]; }
+
+# Makes the chroot of a leg: a copy of the other leg's where there is one.
 make_chroot() {
+  dir=$1
+  for other in "$root"/sdl2 "$root"/sdl2-compat; do
+    if [ "$other" != "$dir" ] && is_chroot "$other"; then
+      echo "debian13: making $dir as a copy of $other (once)"
+      rm -rf "$dir.tmp"
+      cp -a --reflink=auto "$other" "$dir.tmp" && rm -rf "$dir.tmp"/root/velmorin-* && mv "$dir.tmp" "$dir"
+      return
+    fi
+  done
   if ! command -v debootstrap >/dev/null 2>&1; then
     apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends debootstrap \
       >/dev/null 2>&1 || skip "debootstrap is not installed and cannot be installed"
   fi
   [ -e /usr/share/debootstrap/scripts/trixie ] || skip "this debootstrap does not know trixie"
   mirror=$(archive)
-  echo "debian13: making the chroot in $dir from $mirror (once)"
+  echo "debian13: making the chroot $dir from $mirror (once)"
   rm -rf "$dir.tmp"
-  mkdir -p "$(dirname "$dir")"
-  if ! debootstrap --variant=minbase trixie "$dir.tmp" "$mirror" >"$dir.debootstrap.log" 2>&1; then
+  mkdir -p "$root"
+  if ! debootstrap --variant=minbase trixie "$dir.tmp" "$mirror" >"$root/debootstrap.log" 2>&1; then
     rm -rf "$dir.tmp"
-    skip "debootstrap trixie from $mirror failed: $(tail -n 1 "$dir.debootstrap.log")"
+    skip "debootstrap trixie from $mirror failed: $(tail -n 1 "$root/debootstrap.log")"
   fi
-  # What the test command needs before it can install the rest itself.
   mv "$dir.tmp" "$dir"
 }
-[ -x "$dir/bin/sh" ] && [ -e "$dir/etc/debian_version" ] || make_chroot
 
 # One leg: a fresh clone of HEAD, built and tested inside the namespace.
 run_leg() {
   leg=$1
+  dir=$root/$leg
+  is_chroot "$dir" || make_chroot "$dir"
   clone=/root/velmorin-$leg
   echo "== debian13 ($leg): $command"
   rm -rf "$dir$clone"
+  # Only what HEAD holds runs: the working tree's uncommitted state is not the product.
   git clone -q --no-hardlinks "$repo" "$dir$clone"
-  # The working tree's uncommitted state is not the product: only what HEAD holds runs.
   unshare --mount --propagation private -- sh -eu "$here/debian13-enter.sh" "$dir" "$clone" "$leg" "$command"
 }
 
