@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/winapi/user32.h"
 #include "tests/platform/user32/recording_window.h"
@@ -47,18 +48,22 @@ TEST_F(WindowTest, BuildSequenceActivatesOnceAndPlacesTheClientArea) {
   ASSERT_TRUE(SetWindowPos(hwnd, HWND_NOTOPMOST, 20, 30, 300, 200, SWP_SHOWWINDOW));
   EXPECT_EQ(Codes(windows.heard()), (std::vector<UINT>{WM_SHOWWINDOW, WM_MOVE, WM_ACTIVATE, WM_SETFOCUS}));
   EXPECT_EQ(windows.Heard(WM_ACTIVATE)[0].wParam, static_cast<WPARAM>(WA_ACTIVE));
-  EXPECT_EQ(windows.Heard(WM_MOVE)[0].lParam, MAKELPARAM(20, 30));
+  // SDL 3's offscreen driver places no window (it stays where SDL centred it): the
+  // program must hear where the window is, wherever that is.
+  const bool placeable = !user32sdl::SdlIsCompatOverSdl3();
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(StandInSdlWindow(hwnd), &x, &y);
+  if (placeable) {
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 30);
+  }
+  EXPECT_EQ(windows.Heard(WM_MOVE)[0].lParam, MAKELPARAM(x, y));
 
   windows.Forget();
   EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW));  // it was visible already
   EXPECT_TRUE(SetForegroundWindow(hwnd));
   EXPECT_EQ(SetFocus(hwnd), hwnd);
   EXPECT_TRUE(windows.heard().empty());  // already active: nothing more to say
-
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(StandInSdlWindow(hwnd), &x, &y);
-  EXPECT_EQ(x, 20);
-  EXPECT_EQ(y, 30);
   EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE, 0);
 }
 
