@@ -136,10 +136,13 @@ void CoverScreen(WindowRecord& window) {
   PlaceClientArea(window, screen.x, screen.y, screen.w, screen.h);
   if (AskFullscreenState(window.sdl, window.mapped, true)) {
     window.desktopFullscreen = true;
+  } else if (NoWindowManagerFor(window.sdl)) {
+    // SDL 3's own full screen would hold on to the window's size meanwhile, and
+    // nobody but the placement covers the screen here anyway.
+    window.desktopFullscreen = false;
   } else {
     window.desktopFullscreenBySdl =
         SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    if (window.desktopFullscreenBySdl) StateFullscreenWithoutWindowManager(window.sdl, true);
     window.desktopFullscreen = window.desktopFullscreenBySdl;
   }
 }

@@ -146,6 +146,8 @@ bool ResizeWithoutWaiting(SDL_Window* window, int width, int height);
 // waiting for its answer: on the property a window not yet mapped carries, by
 // request for a mapped one. False off X11.
 bool AskFullscreenState(SDL_Window* window, bool mapped, bool on);
+// True on X11 with no window manager running.
+bool NoWindowManagerFor(SDL_Window* window);
 // On SDL 3 with no window manager (X11): writes the full-screen state on a shown
 // window, as a window manager would, so that SDL counts it in full screen.
 void StateFullscreenWithoutWindowManager(SDL_Window* window, bool on);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
 
@@ -80,8 +81,12 @@ void MapWindow(WindowRecord& window) {
   if (window.desktopFullscreen && !window.desktopFullscreenBySdl)
     AskFullscreenState(window.sdl, false, true);
   SDL_ShowWindow(window.sdl);
-  if (window.displayModeSwitched || window.desktopFullscreenBySdl)
+  if (window.displayModeSwitched && NoWindowManagerFor(window.sdl) && !AskWindowManagerBelowSdl()) {
+    // SDL 3 takes up a full screen asked for while hidden only when a window manager
+    // says so: with none, it is asked again of the shown window, and stated.
+    SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN);
     StateFullscreenWithoutWindowManager(window.sdl, true);
+  }
   window.mapped = true;
   window.style |= WS_VISIBLE;
   SendToWindowProc(window.handle, WM_SHOWWINDOW, TRUE, 0);

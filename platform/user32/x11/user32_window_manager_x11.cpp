@@ -116,9 +116,15 @@ bool user32sdl::AskFullscreenState(SDL_Window* window, bool mapped, bool on) {
   return true;
 }
 
+bool user32sdl::NoWindowManagerFor(SDL_Window* window) {
+  X11Window x;
+  return GetX11Window(window, &x) && NoWindowManager(x.display);
+}
+
 // SDL 3 counts a window as full screen only once the window manager says so in the
 // window's _NET_WM_STATE, and reverts a display mode switch that no window took up
 // in time; with no window manager nobody says so, and the window writes it itself.
+// SDL reads it at once, so that its next calls already see the window's new state.
 void user32sdl::StateFullscreenWithoutWindowManager(SDL_Window* window, bool on) {
   X11Window x;
   if (AskWindowManagerBelowSdl() || !GetX11Window(window, &x) || !NoWindowManager(x.display) ||
@@ -126,7 +132,8 @@ void user32sdl::StateFullscreenWithoutWindowManager(SDL_Window* window, bool on)
     return;
   WriteStateBeforeMapping(x, XInternAtom(x.display, "_NET_WM_STATE", False),
                           XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False), on);
-  XFlush(x.display);
+  XSync(x.display, False);
+  SDL_PumpEvents();  // into SDL's queue, in order: nothing is lost
 }
 
 // SDL gives the focus to any window the server has mapped, but a window manager
