@@ -86,6 +86,9 @@ struct WindowRecord {
   DWORD exStyle = 0;
   bool mapped = false;  // shown on screen by us
   bool destroying = false;
+  // The procedure's own last WM_ACTIVATE said active; input.active also counts one
+  // translated from the display and still in the queue.
+  bool heardActive = false;
   FrameExtents frame;   // the window manager's frame around this window now
   // The client placement last asked for; the window manager may have put it elsewhere.
   bool placementAsked = false;
