@@ -545,9 +545,10 @@ class Run:
     def alive(self):
         return self.process.poll() is None
 
-    def close(self):
+    def close(self, windows=True):
         """Stops the program if it still runs (SIGTERM) and removes its directory,
-        then waits until none of its windows are left on the screen."""
+        then waits until none of its windows are left on the screen (unless told
+        there is no screen left to look at)."""
         children = _descendants(self.process.pid)
         x_server.terminate(self.process)
         for pid in children:
@@ -556,8 +557,9 @@ class Run:
             except ProcessLookupError:
                 pass
         try:
-            wait_for(lambda: not self.server.program_windows(), 10.0,
-                     what="the program's windows to go")
+            if windows:
+                wait_for(lambda: not self.server.program_windows(), 10.0,
+                         what="the program's windows to go")
         except AssertionError:
             pass
         shutil.rmtree(self.directory, ignore_errors=True)
