@@ -284,11 +284,16 @@ class Openbox(WindowManager):
 
 
 class Xfwm4(WindowManager):
-    """Compositing, as Xfce has it by default (through XRender on llvmpipe)."""
+    """Compositing, as Xfce has it by default (through XRender on llvmpipe). Its
+    settings come from Xfconf over a session bus, of its own here; without one it
+    ends at start."""
 
     name = "xfwm4"
-    packages = ("xfwm4",)
-    argv = ("xfwm4", "--sm-client-disable")
+    packages = ("xfwm4", "dbus")
+    argv = ("dbus-run-session", "--", "xfwm4", "--sm-client-disable")
+
+    def commands(self):
+        return ["dbus-run-session", "xfwm4"]
 
 
 class Icewm(WindowManager):
