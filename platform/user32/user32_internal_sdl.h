@@ -146,6 +146,9 @@ bool ResizeWithoutWaiting(SDL_Window* window, int width, int height);
 // waiting for its answer: on the property a window not yet mapped carries, by
 // request for a mapped one. False off X11.
 bool AskFullscreenState(SDL_Window* window, bool mapped, bool on);
+// The window's X server announces itself as Xwayland (its XWAYLAND extension,
+// Xwayland 23.1 and later). False off X11.
+bool ServerIsXwayland(SDL_Window* window);
 // Gives the window manager a frame or two to apply the asked placement to a shown
 // window, and accepts whatever it did by then: only where a display mode switch
 // must be checked. Everywhere else placement is asked and never waited on.
