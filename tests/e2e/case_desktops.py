@@ -215,7 +215,7 @@ class DesktopRow(Case):
 
 def run_window_is_new(server, info, old):
     """True when the viewable program window with this geometry is not the old one."""
-    for wid, other in server.viewable_windows("Velmorin"):
+    for wid, other in server.program_windows():
         if other == info:
             return wid != old
     return False

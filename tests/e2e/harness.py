@@ -144,7 +144,7 @@ class XServer:
         """[(id, client geometry)] of the program's windows on screen. A Wayland client
         has no X window: its frame is found in the compositor's picture (id None)."""
         if not self.wayland_client:
-            return self.viewable_windows(WINDOW_TITLE)
+            return self.viewable_windows(WINDOW_TITLE, program_class())
         box = frame_box(self.grab())
         if box is None:
             return []
@@ -181,11 +181,20 @@ class XServer:
         except KeyError:
             return None
 
-    def viewable_windows(self, name):
-        """[(id, info)] of the viewable windows called name."""
+    def window_class(self, wid):
+        """The class half of the window's WM_CLASS, or None."""
+        match = re.search(r'= ".*?", "(.*)"', self.window_property(wid, "WM_CLASS"))
+        return match.group(1) if match else None
+
+    def viewable_windows(self, name, wm_class=None):
+        """[(id, info)] of the viewable windows called name, of this class where given:
+        a window manager's frame may carry its client's title (mutter 44 and later draw
+        each frame as a window of their own, class "mutter-x11-frames")."""
         windows = []
         for wid, window_name, _w, _h, _x, _y in self.top_windows():
             if window_name != name:
+                continue
+            if wm_class is not None and self.window_class(wid) != wm_class:
                 continue
             info = self.window_info(wid)
             if info and info["viewable"]:
@@ -339,6 +348,12 @@ def _runs(flags):
             runs.append((start, i))
             start = None
     return runs
+
+
+def program_class():
+    """The class SDL gives the program's windows, its own dialogs' among them: the name
+    of its executable."""
+    return os.path.basename(Config.program)
 
 
 def window_pid(server, wid):
