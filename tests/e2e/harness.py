@@ -237,6 +237,19 @@ class XServer:
         fields = dict(line.split("=", 1) for line in output.split())
         return int(fields["X"]), int(fields["Y"])
 
+    def desktop_pointer(self):
+        """Where the pointer is on the screen the desktop shows: a compositor on the
+        Xvfb follows the Xvfb's pointer over its window, not its Xwayland's."""
+        env = self.desktop.host_env() if self.desktop else self.env()
+        output = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, check=True,
+                                timeout=STEP_TIMEOUT, stdout=subprocess.PIPE, text=True).stdout
+        fields = dict(line.split("=", 1) for line in output.split())
+        x, y = int(fields["X"]), int(fields["Y"])
+        if self.desktop and self.desktop.output:
+            _wid, left, top = self.desktop.output
+            x, y = x - left, y - top
+        return x, y
+
     def move_pointer(self, x, y):
         # Not "mousemove --sync": that waits 15 s when the pointer is already there.
         self.run(["xdotool", "mousemove", str(x), str(y)])

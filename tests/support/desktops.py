@@ -114,6 +114,10 @@ class Desktop:
             return self._x_env(self.host_display)
         return self.env()
 
+    def host_env(self):
+        """The Xvfb the desktop runs on, as its own clients' environment has it."""
+        return self._x_env(self.host_display)
+
     def picture(self):
         """The screen as a user of this desktop sees it, panels and title bars included:
         for a compositor its window on the Xvfb, read there."""
