@@ -68,10 +68,13 @@ void LeaveFullscreenState(WindowRecord& window) {
 
 // Xwayland offers the sizes of its output as modes but only pretends to switch, for
 // one window at a time, which the compositor may or may not scale; the desktop full
-// screen and the device's own scaling cover the screen on every compositor.
-bool ModesAreEmulated(int display) {
+// screen and the device's own scaling cover the screen on every compositor. Older
+// Xwayland has no extension to tell it by but names its outputs XWAYLAND0, ...; later
+// ones take the compositor's names for them.
+bool ModesAreEmulated(SDL_Window* window, int display) {
   const char* name = SDL_GetDisplayName(display);
-  return name != nullptr && std::strncmp(name, "XWAYLAND", 8) == 0;
+  if (name != nullptr && std::strncmp(name, "XWAYLAND", 8) == 0) return true;
+  return ServerIsXwayland(window);
 }
 
 // The mode of exactly this size that the window's display offers, unless the
@@ -80,7 +83,7 @@ bool ModesAreEmulated(int display) {
 bool ModeToSwitchTo(SDL_Window* window, int width, int height, int refreshHz,
                     SDL_DisplayMode* chosen) {
   const int display = DisplayOf(window);
-  if (ModesAreEmulated(display)) return false;
+  if (ModesAreEmulated(window, display)) return false;
   std::vector<SDL_DisplayMode> modes;
   std::vector<OfferedMode> offered;
   const int count = SDL_GetNumDisplayModes(display);

@@ -89,6 +89,9 @@ struct WindowRecord {
   DWORD exStyle = 0;
   bool mapped = false;  // shown on screen by us
   bool destroying = false;
+  // The procedure's own last WM_ACTIVATE said active; input.active also counts one
+  // translated from the display and still in the queue.
+  bool heardActive = false;
   FrameExtents frame;   // the window manager's frame around this window now
   // The client placement last asked for; the window manager may have put it elsewhere.
   bool placementAsked = false;
@@ -151,6 +154,9 @@ bool NoWindowManagerFor(SDL_Window* window);
 // On SDL 3 with no window manager (X11): writes the full-screen state on a shown
 // window, as a window manager would, so that SDL counts it in full screen.
 void StateFullscreenWithoutWindowManager(SDL_Window* window, bool on);
+// The window's X server announces itself as Xwayland (its XWAYLAND extension,
+// Xwayland 23.1 and later). False off X11.
+bool ServerIsXwayland(SDL_Window* window);
 // Gives the window manager a frame or two to apply the asked placement to a shown
 // window, and accepts whatever it did by then: only where a display mode switch
 // must be checked. Everywhere else placement is asked and never waited on.

@@ -141,6 +141,9 @@ void ApplyZOrder(WindowRecord& window, HWND insertAfter) {
 void DestroyRecord(WindowRecord& window) {
   // What SDL holds for the window is translated while the window is still known.
   QueuePendingEvents();
+  // An activation the display gave that is still queued goes with the window's other
+  // messages: the procedure is owed the deactivation only of one it heard.
+  if (!window.heardActive) window.input.active = false;
   // A window on its way out needs no geometry restored.
   window.destroying = true;
   window.deviceFullscreen = false;
@@ -208,7 +211,9 @@ LRESULT user32sdl::SendToWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   WNDPROC proc = nullptr;
   for (const auto& window : g_windows) {
     // A window being destroyed still hears its WM_DESTROY.
-    if (window->handle == hwnd && window->sdl != nullptr) proc = window->proc;
+    if (window->handle != hwnd || window->sdl == nullptr) continue;
+    proc = window->proc;
+    if (message == WM_ACTIVATE) window->heardActive = LOWORD(wParam) != WA_INACTIVE;
   }
   if (proc == nullptr) return 0;
   ++g_procedureDepth;

@@ -22,6 +22,12 @@ BAR_ROWS = 28
 # A screenshot is what the screen showed when it was taken: the same pixels, but for
 # this many (a colour conversion's rounding, a pointer that moved).
 SCREENSHOT_DIFFERENT_PIXELS = 200
+# The pointer is no part of a screenshot (on Windows neither: the front buffer has
+# none), but a compositor may draw it into its own picture (weston 14 does): this much
+# of the screen right and below its hot spot, and a little left and above, is not
+# compared.
+POINTER_REACH = 48
+POINTER_BACK = 8
 SCREENSHOT_BYTES = 54 + 3 * SCREEN_SIZE[0] * SCREEN_SIZE[1]  # 24 bits, rows need no padding
 KEPT_PICTURES = 12  # of the desktop, taken while screenshots are written
 F12_ATTEMPTS = 3
@@ -121,6 +127,9 @@ class DesktopRow(Case):
             shot.paste(picture.crop(frame), at[:2])
             return shot
 
+        pointer = self.server.desktop_pointer()
+        ignored = (pointer[0] - POINTER_BACK, pointer[1] - POINTER_BACK,
+                   pointer[0] + POINTER_REACH, pointer[1] + POINTER_REACH)
         best = None
         seen = 0
         # A slow machine looks at the desktop a few times only while F12 is held, and
@@ -139,7 +148,7 @@ class DesktopRow(Case):
             for path in shots:
                 shot = Image.open(path).convert("RGB")
                 for picture in pictures:
-                    changed = different_pixels(shot, expected(picture))
+                    changed = different_pixels(shot, expected(picture), ignored)
                     if best is None or changed < best[0]:
                         best = (changed, path, picture)
                 if best[0] < SCREENSHOT_DIFFERENT_PIXELS:
@@ -150,8 +159,9 @@ class DesktopRow(Case):
         self.fail("in %d holds of F12, none of the screenshots was what the desktop showed "
                   "at one of the moments meanwhile (the last: %d screenshots, %d moments): the "
                   "nearest, %s, differs in %d pixels from %s (frame at %s on the screen, %s in "
-                  "the screenshot)" % (F12_ATTEMPTS, len(shots), len(pictures), best[1],
-                                       best[0], evidence, frame, at))
+                  "the screenshot; the pointer at %s not compared)"
+                  % (F12_ATTEMPTS, len(shots), len(pictures), best[1], best[0], evidence, frame,
+                     at, ignored))
 
     def pictures_with_f12_held(self, run):
         """Pictures of the desktop taken with F12 held, until the program has written
@@ -215,7 +225,7 @@ class DesktopRow(Case):
 
 def run_window_is_new(server, info, old):
     """True when the viewable program window with this geometry is not the old one."""
-    for wid, other in server.viewable_windows("Velmorin"):
+    for wid, other in server.program_windows():
         if other == info:
             return wid != old
     return False
@@ -232,6 +242,9 @@ def screenshots(directory, complete=True):
     return paths
 
 
-def different_pixels(first, second):
+def different_pixels(first, second, ignored=None):
+    """How many pixels differ, those in the box ignored aside."""
     difference = ImageChops.difference(first, second).convert("L")
+    if ignored is not None:
+        difference.paste(0, ignored)
     return difference.point(lambda v: 255 if v > 24 else 0).histogram()[255]

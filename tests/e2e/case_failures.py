@@ -3,7 +3,7 @@
 import os
 
 from harness import (NO_DEVICE_EN, NO_DIRECT3D_EN, NO_SCENE_EN, NO_SCENE_SK, NO_TEXTURE,
-                     QUESTION_EN, WINDOW_TITLE, Case, Config, zenity_states)
+                     QUESTION_EN, Case, Config, zenity_states)
 
 
 def corrupt_jpeg():
@@ -36,7 +36,7 @@ class TextureMissing(Case):
                     dialog = run.wait_dialog(scene_message[0])
                     self.assert_dialog_says(dialog, scene_message)
                     # The window is gone before the shell's message shows.
-                    self.assertEqual(self.server.viewable_windows(WINDOW_TITLE), [])
+                    self.assertEqual(self.server.program_windows(), [])
                     dialog.dismiss()
                     self.assertEqual(run.exit_code(), 1)
                 finally:

@@ -3,7 +3,11 @@ old or virtual-machine drivers, a server without GLX), made with Mesa's own swit
 the program either runs or says why it can't, and ends with its exit code, never by a
 signal or an X error."""
 
-from harness import MB_ICONERROR, MB_OK, NO_DEVICE_EN, NO_DIRECT3D_EN, Case, Run, XServer
+import subprocess
+import sys
+
+from harness import (MB_ICONERROR, MB_OK, NO_DEVICE_EN, NO_DIRECT3D_EN, STEP_TIMEOUT, Case, Config,
+                     Run, XServer)
 
 # Mesa's switches that make a driver weaker; each row sets its own, none comes from outside.
 MESA_SWITCHES = ("MESA_EXTENSION_OVERRIDE", "MESA_GL_VERSION_OVERRIDE", "LIBGL_ALWAYS_INDIRECT",
@@ -20,6 +24,9 @@ NO_DIRECT3D = (NO_DIRECT3D_EN[0], NO_DIRECT3D_EN[1] + "\n" + NO_DIRECT3D_EN[2],
                MB_OK | MB_ICONERROR)
 WINDOW = "a window"
 FULL = "full screen"
+# The server itself ends at the first context of this kind any client makes current
+# (Debian 13's Xvfb, 21.1.16 with Mesa 25, at an indirect one): no dialog can show.
+DISPLAY_LOST = "the display lost"
 
 # What the stand-in must never leave behind on standard error.
 FATAL_LINES = ("X Error of failed request", "No provider of", "Unable to interpret GL_VERSION")
@@ -64,16 +71,48 @@ class WeakOpenGl(Case):
                 # dialog of a program it had to end) is taken for the next row's.
                 server = XServer(xvfb_args=xvfb_args).start()
                 try:
+                    if self.server_falls_over(server, switches):
+                        server.stop()
+                        server = XServer(xvfb_args=xvfb_args).start()
+                        shows = DISPLAY_LOST
                     self.check_row(server, switches, init_txt, shows)
                 finally:
                     server.stop()
 
-    def check_row(self, server, switches, init_txt, shows):
+    @staticmethod
+    def row_env(server, switches):
         env = server.env()
         for name in MESA_SWITCHES:
             env.pop(name, None)
         env.update(switches)
-        run = Run(server, init_txt, env=env)
+        return env
+
+    def server_falls_over(self, server, switches):
+        """Whether a GL context made as the row's switches ask ends the server, whoever
+        makes it (the probe, not the program): the server's own fault."""
+        probe = subprocess.run([Config.probe, "gl"], env=self.row_env(server, switches),
+                               timeout=STEP_TIMEOUT, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+        if probe.returncode == 0 or server.run(["xdpyinfo"], check=False).returncode == 0:
+            return False
+        status = server.xvfb.wait(STEP_TIMEOUT)
+        print("\n  the server ended (status %d) at the probe's GL context: %s"
+              % (status, probe.stderr.strip()), file=sys.stderr)
+        return True
+
+    def check_row(self, server, switches, init_txt, shows):
+        run = Run(server, init_txt, env=self.row_env(server, switches))
+        if shows == DISPLAY_LOST:
+            # What is left to the program: to end with its exit code as the connection
+            # goes, not by a signal, and to wait for nothing.
+            try:
+                self.assertEqual(run.exit_code(), 1, "standard error: %r" % run.stderr())
+                server.xvfb.wait(STEP_TIMEOUT)  # gone, not left hanging
+                for line in FATAL_LINES:
+                    self.assertNotIn(line, run.stderr())
+            finally:
+                run.close(windows=False)
+            return
         try:
             if shows in (WINDOW, FULL):
                 if shows == FULL:

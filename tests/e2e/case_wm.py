@@ -2,7 +2,7 @@
 
 import time
 
-from harness import WINDOW_TITLE, Case, wait_for
+from harness import Case, wait_for
 
 
 class UnderWindowManager(Case):
@@ -11,9 +11,9 @@ class UnderWindowManager(Case):
 
     def test_close_button_ends_with_exit_code_0_and_the_client_sits_at_20_30(self):
         run = self.start(b"fullscreen=n\n")
-        run.wait_windowed(800, 600)  # the client area, inside openbox's frame
+        wid, _info = run.wait_windowed(800, 600)  # the client area, inside openbox's frame
         run.wait_cube()
-        self.server.run(["wmctrl", "-c", WINDOW_TITLE])
+        self.server.run(["wmctrl", "-i", "-c", wid])
         self.assertEqual(run.exit_code(), 0)
 
     def test_full_screen_covers_the_screen_and_f4_gives_the_window_back(self):

@@ -144,7 +144,7 @@ class XServer:
         """[(id, client geometry)] of the program's windows on screen. A Wayland client
         has no X window: its frame is found in the compositor's picture (id None)."""
         if not self.wayland_client:
-            return self.viewable_windows(WINDOW_TITLE)
+            return self.viewable_windows(WINDOW_TITLE, program_class())
         box = frame_box(self.grab())
         if box is None:
             return []
@@ -181,11 +181,20 @@ class XServer:
         except KeyError:
             return None
 
-    def viewable_windows(self, name):
-        """[(id, info)] of the viewable windows called name."""
+    def window_class(self, wid):
+        """The class half of the window's WM_CLASS, or None."""
+        match = re.search(r'= ".*?", "(.*)"', self.window_property(wid, "WM_CLASS"))
+        return match.group(1) if match else None
+
+    def viewable_windows(self, name, wm_class=None):
+        """[(id, info)] of the viewable windows called name, of this class where given:
+        a window manager's frame may carry its client's title (mutter 44 and later draw
+        each frame as a window of their own, class "mutter-x11-frames")."""
         windows = []
         for wid, window_name, _w, _h, _x, _y in self.top_windows():
             if window_name != name:
+                continue
+            if wm_class is not None and self.window_class(wid) != wm_class:
                 continue
             info = self.window_info(wid)
             if info and info["viewable"]:
@@ -227,6 +236,19 @@ class XServer:
         output = self.run(["xdotool", "getmouselocation", "--shell"]).stdout
         fields = dict(line.split("=", 1) for line in output.split())
         return int(fields["X"]), int(fields["Y"])
+
+    def desktop_pointer(self):
+        """Where the pointer is on the screen the desktop shows: a compositor on the
+        Xvfb follows the Xvfb's pointer over its window, not its Xwayland's."""
+        env = self.desktop.host_env() if self.desktop else self.env()
+        output = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, check=True,
+                                timeout=STEP_TIMEOUT, stdout=subprocess.PIPE, text=True).stdout
+        fields = dict(line.split("=", 1) for line in output.split())
+        x, y = int(fields["X"]), int(fields["Y"])
+        if self.desktop and self.desktop.output:
+            _wid, left, top = self.desktop.output
+            x, y = x - left, y - top
+        return x, y
 
     def move_pointer(self, x, y):
         # Not "mousemove --sync": that waits 15 s when the pointer is already there.
@@ -339,6 +361,12 @@ def _runs(flags):
             runs.append((start, i))
             start = None
     return runs
+
+
+def program_class():
+    """The class SDL gives the program's windows, its own dialogs' among them: the name
+    of its executable."""
+    return os.path.basename(Config.program)
 
 
 def window_pid(server, wid):
@@ -545,9 +573,10 @@ class Run:
     def alive(self):
         return self.process.poll() is None
 
-    def close(self):
+    def close(self, windows=True):
         """Stops the program if it still runs (SIGTERM) and removes its directory,
-        then waits until none of its windows are left on the screen."""
+        then waits until none of its windows are left on the screen (unless told
+        there is no screen left to look at)."""
         children = _descendants(self.process.pid)
         x_server.terminate(self.process)
         for pid in children:
@@ -556,8 +585,9 @@ class Run:
             except ProcessLookupError:
                 pass
         try:
-            wait_for(lambda: not self.server.program_windows(), 10.0,
-                     what="the program's windows to go")
+            if windows:
+                wait_for(lambda: not self.server.program_windows(), 10.0,
+                         what="the program's windows to go")
         except AssertionError:
             pass
         shutil.rmtree(self.directory, ignore_errors=True)

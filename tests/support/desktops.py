@@ -114,6 +114,10 @@ class Desktop:
             return self._x_env(self.host_display)
         return self.env()
 
+    def host_env(self):
+        """The Xvfb the desktop runs on, as its own clients' environment has it."""
+        return self._x_env(self.host_display)
+
     def picture(self):
         """The screen as a user of this desktop sees it, panels and title bars included:
         for a compositor its window on the Xvfb, read there."""
@@ -284,11 +288,16 @@ class Openbox(WindowManager):
 
 
 class Xfwm4(WindowManager):
-    """Compositing, as Xfce has it by default (through XRender on llvmpipe)."""
+    """Compositing, as Xfce has it by default (through XRender on llvmpipe). Its
+    settings come from Xfconf over a session bus, of its own here; without one it
+    ends at start."""
 
     name = "xfwm4"
-    packages = ("xfwm4",)
-    argv = ("xfwm4", "--sm-client-disable")
+    packages = ("xfwm4", "dbus")
+    argv = ("dbus-run-session", "--", "xfwm4", "--sm-client-disable")
+
+    def commands(self):
+        return ["dbus-run-session", "xfwm4"]
 
 
 class Icewm(WindowManager):

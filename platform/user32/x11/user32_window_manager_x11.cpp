@@ -1,7 +1,8 @@
 // Implements the requests to the X server and the window manager that the user32
 // half makes itself rather than through SDL: resizing a window and asking for (or
 // giving up) the window manager's full-screen state (EWMH _NET_WM_STATE_FULLSCREEN),
-// and giving a window the keyboard focus on the display.
+// giving a window the keyboard focus on the display, and whether the server is
+// Xwayland.
 // SDL 2.26's own calls for these wait for the window manager after each request
 // (up to 100 ms for a size, 100 ms for every full-screen change of a shown window,
 // again when a window in SDL's full screen is shown or hidden); here a request is
@@ -134,6 +135,13 @@ void user32sdl::StateFullscreenWithoutWindowManager(SDL_Window* window, bool on)
                           XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False), on);
   XSync(x.display, False);
   SDL_PumpEvents();  // into SDL's queue, in order: nothing is lost
+}
+
+bool user32sdl::ServerIsXwayland(SDL_Window* window) {
+  X11Window x;
+  if (!GetX11Window(window, &x)) return false;
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  return XQueryExtension(x.display, "XWAYLAND", &opcode, &firstEvent, &firstError) == True;
 }
 
 // SDL gives the focus to any window the server has mapped, but a window manager

@@ -163,17 +163,41 @@ TEST_F(WindowTest, DestroyingDeactivatesThenEndsTheHandle) {
 }
 
 TEST_F(WindowTest, WindowDestroyedByItsProcedureMidCallHearsNothingMore) {
-  HWND hwnd = windows.Create(0, 0, 100, 100);
-  windows.Answer([](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-    if (message == WM_SHOWWINDOW && wParam) DestroyWindow(w);
-    return DefWindowProcA(w, message, wParam, lParam);
-  });
-  windows.Forget();
-  ShowWindow(hwnd, SW_SHOW);
-  // Shown, hidden again on the way out, gone: no activation for a dead window.
-  EXPECT_EQ(Codes(windows.heard()), (std::vector<UINT>{WM_SHOWWINDOW, WM_SHOWWINDOW, WM_DESTROY}));
-  EXPECT_EQ(StandInSdlWindow(hwnd), nullptr);
-  EXPECT_FALSE(SetWindowPos(hwnd, nullptr, 0, 0, 10, 10, SWP_NOZORDER));
+  // ShowWindow goes on after the procedure returns; whatever it had still to say
+  // (activation, focus) must not reach the dead window. A deactivation is owed
+  // only where the procedure had heard its activation, however soon the display
+  // (SDL's offscreen driver gives a shown window the keyboard in 2.32, not in 2.26)
+  // reports the focus.
+  struct Case {
+    const char* name;
+    UINT destroyOn;
+    std::vector<UINT> heard;
+  };
+  const Case cases[] = {
+      {"while shown", WM_SHOWWINDOW, {WM_SHOWWINDOW, WM_SHOWWINDOW, WM_DESTROY}},
+      {"while activated",
+       WM_ACTIVATE,
+       {WM_SHOWWINDOW, WM_ACTIVATE, WM_SHOWWINDOW, WM_KILLFOCUS, WM_ACTIVATE, WM_DESTROY}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND hwnd = windows.Create(0, 0, 100, 100);
+    const UINT destroyOn = c.destroyOn;
+    windows.Answer([destroyOn](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (message == destroyOn && LOWORD(wParam) != 0) DestroyWindow(w);
+      return DefWindowProcA(w, message, wParam, lParam);
+    });
+    windows.Forget();
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_EQ(Codes(windows.heard()), c.heard);
+    EXPECT_EQ(StandInSdlWindow(hwnd), nullptr);
+    EXPECT_FALSE(SetWindowPos(hwnd, nullptr, 0, 0, 10, 10, SWP_NOZORDER));
+    PumpFor(50);  // nor anything the display still had queued for it
+    EXPECT_EQ(Codes(windows.heard()), c.heard);
+    windows.Answer([](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      return DefWindowProcA(w, message, wParam, lParam);
+    });
+  }
 }
 
 TEST_F(WindowTest, RefusedCreationAndUnknownClassesGiveNoWindow) {
