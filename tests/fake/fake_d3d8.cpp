@@ -587,7 +587,9 @@ class FakeDevice final : public IDirect3DDevice8, public Object {
                                   DWORD stencil) override {
     const Choice choice = ChooseFor("Clear");
     Call& call = Enter("Clear", {count, AsArg(rects), flags, color, stencil});
-    call.reals = {z};
+    // One value assigned, not a list: GCC 14 with the sanitizers misreads the list's
+    // copy as out of bounds (-Warray-bounds).
+    call.reals.assign(1, z);
     if (choice.FailsHr()) return call.result = choice.Hr();
     const bool bad = (count && !rects) || ((flags & D3DCLEAR_ZBUFFER) && !params_.EnableAutoDepthStencil);
     return call.result = bad ? D3DERR_INVALIDCALL : D3D_OK;
