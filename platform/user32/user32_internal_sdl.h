@@ -149,6 +149,10 @@ bool ResizeWithoutWaiting(SDL_Window* window, int width, int height);
 // waiting for its answer: on the property a window not yet mapped carries, by
 // request for a mapped one. False off X11.
 bool AskFullscreenState(SDL_Window* window, bool mapped, bool on);
+// On SDL 3 over X11, once SDL video runs: BadWindow answers to SDL's own questions
+// about a window's parent (a frame the window manager destroyed meanwhile) are not
+// fatal. Nothing elsewhere.
+void TolerateVanishedParents();
 // True on X11 with no window manager running.
 bool NoWindowManagerFor(SDL_Window* window);
 // On SDL 3 with no window manager (X11): writes the full-screen state on a shown

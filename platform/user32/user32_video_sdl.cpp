@@ -80,6 +80,7 @@ bool user32sdl::EnsureSdlVideo() {
     return false;
   }
   InstallTerminateHandlers();
+  TolerateVanishedParents();
   // SDL loads the GL library with the first GL window and unloads it with the
   // last; every load probes the extensions on a scratch X window whose colormap
   // SDL 2.26 never frees. Held here, it loads once, and a rebuild that destroys

@@ -1,9 +1,13 @@
 // Implements StandInXErrorTrap (standin_window.h): X errors counted, not fatal, while
-// a trap lives. Not implemented: telling errors apart by display, request or thread
+// a trap lives; and, on SDL 3, the errors of its own event handling about a window
+// already gone made harmless for the life of the process. Not implemented: telling errors apart by display, request or thread
 // (the stand-in talks to X from one thread, and a trap asks only whether anything
 // failed).
 #include <X11/Xlib.h>
 
+#include <cstring>
+
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
 
@@ -18,7 +22,32 @@ int CountXError(Display*, XErrorEvent*) {
   return 0;
 }
 
+XErrorHandler g_beforeVanishedParents = nullptr;
+
+// The core protocol's request codes (X11/Xproto.h, which clashes with our BOOL).
+constexpr unsigned char kQueryTree = 15;
+constexpr unsigned char kTranslateCoords = 40;
+
+// SDL 3.2 answers each ConfigureNotify by asking for the window's parent and its
+// position in it; when the window manager has just destroyed that parent, its frame
+// (openbox, as a window is hidden or destroyed), the answer is BadWindow, which
+// Xlib's default handler makes fatal. Every other error goes on as before.
+int IgnoreVanishedParent(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow &&
+      (error->request_code == kTranslateCoords || error->request_code == kQueryTree))
+    return 0;
+  return g_beforeVanishedParents != nullptr ? g_beforeVanishedParents(display, error) : 0;
+}
+
 }  // namespace
+
+void user32sdl::TolerateVanishedParents() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (g_beforeVanishedParents != nullptr || !SdlIsCompatOverSdl3() || driver == nullptr ||
+      std::strcmp(driver, "x11") != 0)
+    return;
+  g_beforeVanishedParents = XSetErrorHandler(IgnoreVanishedParent);
+}
 
 StandInXErrorTrap::StandInXErrorTrap()
     : previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(CountXError))),
