@@ -11,16 +11,20 @@ namespace user32sdl {
 // 2.x.50 on, and it loads SDL 3 into the process.
 bool SdlIsCompatOverSdl3();
 
+// SDL 3's hint for waiting on the window manager after each window operation, which
+// sdl2-compat turns on (as SDL 2 waits) and the stand-in turns off again.
+constexpr const char* kSdl3SyncWindowOperations = "SDL_VIDEO_SYNC_WINDOW_OPERATIONS";
+
 // Window geometry and the window manager's full-screen state are asked for below SDL
-// (Xlib, user32_window_manager_x11.cpp) rather than through SDL's calls. Classic SDL 2
+// (Xlib, x11/user32_window_manager_x11.cpp) rather than through SDL's calls. Classic SDL 2
 // waits for the window manager after each of those calls (up to 100 ms a size, again
-// for every full-screen change); SDL 3's do not wait, and SDL 3 applies its own record
-// of position, size and state again when it shows a window, undoing anything asked
-// below it: there SDL's own calls are used.
+// for every full-screen change); SDL 3's do not wait (once the hint above is off),
+// and SDL 3 applies its own record of position, size and state again when it shows a
+// window, undoing anything asked below it: there SDL's own calls are used.
 bool AskWindowManagerBelowSdl();
 
 // SDL 2.24.0 to 2.28.4 keep a destroyed window's libdecor title bar on native
-// Wayland (user32_frame_libdecor.cpp lets go of it first).
+// Wayland (wayland/user32_frame_libdecor.cpp lets go of it first).
 bool SdlKeepsTitleBarFrames();
 
 }  // namespace user32sdl

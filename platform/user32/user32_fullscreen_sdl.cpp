@@ -112,9 +112,6 @@ bool SwitchDisplayMode(WindowRecord& window, const SDL_DisplayMode& mode) {
   const SDL_Rect origin = ScreenOf(window.sdl);
   PlaceClientArea(window, origin.x, origin.y, mode.w, mode.h);
   SettlePlacement(window);
-  // Stated first, so that SDL 3 with no window manager does not revert the switch
-  // before it returns (it still waits out its own 5 s for the window manager).
-  StateFullscreenWithoutWindowManager(window.sdl, true);
   if (SDL_SetWindowDisplayMode(window.sdl, &mode) != 0 ||
       SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0) {
     SDL_SetWindowFullscreen(window.sdl, 0);

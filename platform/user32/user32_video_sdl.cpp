@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
 
@@ -36,6 +37,10 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // On Windows the click that activates a window reaches it as well.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // sdl2-compat has SDL 3 wait for the window manager after every move, resize and
+  // full-screen change, as SDL 2 does; the stand-in waits on it nowhere.
+  if (SdlIsCompatOverSdl3())
+    SDL_SetHintWithPriority(kSdl3SyncWindowOperations, "0", SDL_HINT_OVERRIDE);
   // libdecor stays allowed: on native Wayland, where the compositor draws no title
   // bars (mutter, weston), it is what gives a window its title bar and close button.
   // SDL 2.26 keeps a destroyed window's libdecor frame alive, and the compositor's

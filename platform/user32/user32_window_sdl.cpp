@@ -81,12 +81,9 @@ void MapWindow(WindowRecord& window) {
   if (window.desktopFullscreen && !window.desktopFullscreenBySdl)
     AskFullscreenState(window.sdl, false, true);
   SDL_ShowWindow(window.sdl);
-  if (window.displayModeSwitched && NoWindowManagerFor(window.sdl) && !AskWindowManagerBelowSdl()) {
-    // SDL 3 takes up a full screen asked for while hidden only when a window manager
-    // says so: with none, it is asked again of the shown window, and stated.
-    SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN);
-    StateFullscreenWithoutWindowManager(window.sdl, true);
-  }
+  // SDL 3 switches the mode for a full screen asked while hidden as it shows the
+  // window, and keeps the switch only once a window manager says the window took it.
+  if (window.displayModeSwitched) StateFullscreenWithoutWindowManager(window.sdl, true);
   window.mapped = true;
   window.style |= WS_VISIBLE;
   SendToWindowProc(window.handle, WM_SHOWWINDOW, TRUE, 0);
