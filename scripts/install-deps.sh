@@ -28,4 +28,9 @@ if [ -n "$missing" ]; then
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
   # shellcheck disable=SC2086
   $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
+  # xfonts' own triggers rewrite their font directories after fontconfig's has cached
+  # them: with those caches stale, the first font lookup of every program (the window
+  # managers' title fonts) scans the X11 fonts again, for seconds each when many start at
+  # once. A desktop machine has them current; so does this one from here on.
+  if command -v fc-cache >/dev/null 2>&1; then $SUDO fc-cache -s >/dev/null 2>&1 || true; fi
 fi
