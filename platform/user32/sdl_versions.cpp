@@ -6,10 +6,10 @@
 
 namespace {
 
-int LinkedVersion() {
+SDL_version LinkedVersion() {
   SDL_version version;
   SDL_GetVersion(&version);
-  return SDL_VERSIONNUM(version.major, version.minor, version.patch);
+  return version;
 }
 
 bool Sdl3Loaded() {
@@ -22,18 +22,15 @@ bool Sdl3Loaded() {
 }  // namespace
 
 bool user32sdl::SdlIsCompatOverSdl3() {
-  static const bool compat = [] {
-    SDL_version version;
-    SDL_GetVersion(&version);
-    return version.patch >= 50 || Sdl3Loaded();
-  }();
+  static const bool compat = LinkedVersion().patch >= 50 || Sdl3Loaded();
   return compat;
 }
 
 bool user32sdl::AskWindowManagerBelowSdl() { return !SdlIsCompatOverSdl3(); }
 
 bool user32sdl::SdlKeepsTitleBarFrames() {
-  const int number = LinkedVersion();
+  const SDL_version linked = LinkedVersion();
+  const int number = SDL_VERSIONNUM(linked.major, linked.minor, linked.patch);
   return !SdlIsCompatOverSdl3() && number >= SDL_VERSIONNUM(2, 24, 0) &&
          number < SDL_VERSIONNUM(2, 28, 5);
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
 

@@ -231,16 +231,16 @@ FrameExtents ProbeFrame(DWORD style, CachedFrame* cache) {
   return frame;
 }
 
-bool OnX11() {
+}  // namespace
+
+bool user32sdl::SdlVideoOnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
-}  // namespace
-
 FrameExtents user32sdl::FrameForNewWindow(DWORD style) {
   // Elsewhere nothing would answer the probe.
-  if (!StyleIsDecorated(style) || !EnsureSdlVideo() || !OnX11()) return FrameExtents{};
+  if (!StyleIsDecorated(style) || !EnsureSdlVideo() || !SdlVideoOnX11()) return FrameExtents{};
   CachedFrame& cache = g_cachedFrames[StyleIsResizable(style) ? 1 : 0];
   if (cache.valid && g_sdlDisplay != nullptr &&
       WindowManagerWindow(g_sdlDisplay) == cache.windowManager) {

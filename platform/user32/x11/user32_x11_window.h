@@ -14,6 +14,8 @@ struct X11Window {
 };
 // False when the window is not an X11 one (Wayland, offscreen).
 bool GetX11Window(SDL_Window* sdl, X11Window* out);
+// True when SDL video runs on its X11 driver.
+bool SdlVideoOnX11();
 // True when no window manager runs on the display (no EWMH check window).
 bool NoWindowManager(Display* display);
 

@@ -1,15 +1,14 @@
 // Implements StandInXErrorTrap (standin_window.h): X errors counted, not fatal, while
 // a trap lives; and, on SDL 3, the errors of its own event handling about a window
-// already gone made harmless for the life of the process. Not implemented: telling errors apart by display, request or thread
-// (the stand-in talks to X from one thread, and a trap asks only whether anything
-// failed).
+// already gone made harmless for the life of the process. Not implemented: telling
+// errors apart by display, request or thread (the stand-in talks to X from one
+// thread, and a trap asks only whether anything failed).
 #include <X11/Xlib.h>
-
-#include <cstring>
 
 #include "platform/user32/sdl_versions.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
+#include "platform/user32/x11/user32_x11_window.h"
 
 namespace {
 
@@ -42,10 +41,7 @@ int IgnoreVanishedParent(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void user32sdl::TolerateVanishedParents() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (g_beforeVanishedParents != nullptr || !SdlIsCompatOverSdl3() || driver == nullptr ||
-      std::strcmp(driver, "x11") != 0)
-    return;
+  if (g_beforeVanishedParents != nullptr || !SdlIsCompatOverSdl3() || !SdlVideoOnX11()) return;
   g_beforeVanishedParents = XSetErrorHandler(IgnoreVanishedParent);
 }
 
