@@ -233,9 +233,7 @@ class XServer:
         wait_for(given, interval=0.1, what="the keyboard focus on window %s" % wid)
 
     def pointer(self):
-        output = self.run(["xdotool", "getmouselocation", "--shell"]).stdout
-        fields = dict(line.split("=", 1) for line in output.split())
-        return int(fields["X"]), int(fields["Y"])
+        return _pointer_location(self.run(["xdotool", "getmouselocation", "--shell"]).stdout)
 
     def desktop_pointer(self):
         """Where the pointer is on the screen the desktop shows: a compositor on the
@@ -243,8 +241,7 @@ class XServer:
         env = self.desktop.host_env() if self.desktop else self.env()
         output = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, check=True,
                                 timeout=STEP_TIMEOUT, stdout=subprocess.PIPE, text=True).stdout
-        fields = dict(line.split("=", 1) for line in output.split())
-        x, y = int(fields["X"]), int(fields["Y"])
+        x, y = _pointer_location(output)
         if self.desktop and self.desktop.output:
             _wid, left, top = self.desktop.output
             x, y = x - left, y - top
@@ -361,6 +358,12 @@ def _runs(flags):
             runs.append((start, i))
             start = None
     return runs
+
+
+def _pointer_location(output):
+    """(x, y) from what "xdotool getmouselocation --shell" printed."""
+    fields = dict(line.split("=", 1) for line in output.split())
+    return int(fields["X"]), int(fields["Y"])
 
 
 def program_class():
