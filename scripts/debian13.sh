@@ -44,16 +44,7 @@ skip() { echo "debian13: skipped: $*"; exit 77; }
 command -v unshare >/dev/null 2>&1 || skip "no unshare (util-linux)"
 command -v git >/dev/null 2>&1 || skip "no git"
 
-# The archive the machine's apt already uses: its first Debian URI, else Debian's own.
-archive() {
-  uri=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list \
-    /etc/apt/sources.list.d/*.list 2>/dev/null |
-    grep -v security | sed -E 's/^URIs:[[:space:]]*//; s/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?//' |
-    awk '{ print $1; exit }')
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-is_chroot() { [ -x "$1/bin/sh" ] && [ -e "$1/etc/debian_version" ]; }
+. "$here/chroot-lib.sh"
 
 # Makes the chroot of a leg: a copy of the other leg's where there is one.
 make_chroot() {
@@ -66,20 +57,8 @@ make_chroot() {
       return
     fi
   done
-  if ! command -v debootstrap >/dev/null 2>&1; then
-    apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends debootstrap \
-      >/dev/null 2>&1 || skip "debootstrap is not installed and cannot be installed"
-  fi
-  [ -e /usr/share/debootstrap/scripts/trixie ] || skip "this debootstrap does not know trixie"
-  mirror=$(archive)
-  echo "debian13: making the chroot $dir from $mirror (once)"
-  rm -rf "$dir.tmp"
-  mkdir -p "$root"
-  if ! debootstrap --variant=minbase trixie "$dir.tmp" "$mirror" >"$root/debootstrap.log" 2>&1; then
-    rm -rf "$dir.tmp"
-    skip "debootstrap trixie from $mirror failed: $(tail -n 1 "$root/debootstrap.log")"
-  fi
-  mv "$dir.tmp" "$dir"
+  echo "debian13: making the chroot $dir from $(archive) (once)"
+  why=$(bootstrap trixie "$dir" "$root/debootstrap.log") || skip "$why"
 }
 
 # One leg: a fresh clone of HEAD, built and tested inside the namespace.

@@ -1,11 +1,19 @@
 #!/bin/sh
-# Installs every Debian package listed in scripts/packages/*.txt (one list per area:
-# build, program, tests, ...). Idempotent: packages already present are skipped.
+# Installs the Debian packages listed in scripts/packages/ (one list per area):
+#   install-deps.sh run    what building and running the program needs (packages/run/)
+#   install-deps.sh        that and what the tests need as well (packages/test/)
+# Idempotent: packages already present are skipped.
 set -eu
 cd "$(dirname "$0")"
 
+case ${1:-test} in
+  run) lists="packages/run/*.txt" ;;
+  test) lists="packages/run/*.txt packages/test/*.txt" ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 # Several lists may name the same package; each is asked for once.
-packages=$(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+# shellcheck disable=SC2086
+packages=$(cat $lists | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 # VELMORIN_SDL=sdl2-compat builds against the SDL 2 API over SDL 3 (Debian 13 and
 # later), which takes the place of libsdl2-dev; unset or sdl2, the distribution's SDL 2.
 case ${VELMORIN_SDL:-sdl2} in

@@ -1,11 +1,17 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs the program from the repository root.
-# Without a display it runs on a private Xvfb instead, takes one screenshot (F12)
-# after a second, ends the program with Esc and prints where the picture went.
+# Installs what building and running needs (scripts/packages/run/), builds the program
+# alone into build/, and runs it from the repository root. Without a display it runs
+# on a private Xvfb instead, takes one screenshot (F12) after a second, ends the
+# program with Esc and prints where the picture went.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/install-deps.sh run
+# A build/ the test command made keeps its tests; a new one is the program's alone, so
+# that configuring asks for no test or benchmark library.
+if [ ! -e build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORIN_TESTS=OFF -DVELMORIN_BENCH=OFF >/dev/null
+fi
+cmake --build build --target velmorin -j"$(nproc)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/velmorin

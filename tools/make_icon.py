@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws icon 101 (a chequered cube seen from above a corner) at 32 x 32 and 16 x 16
 in 16 colours and writes it as res/velmorin.ico for Windows and as RGBA arrays in
-res/icon101.cpp for the Linux stand-in. Standard library only.
+res/icon101.cpp for the Linux stand-in; and the same cube, drawn afresh at each size a
+desktop's icon theme looks for, as the PNGs the installed desktop entry names
+(packaging/icons/SIZE/velmorin.png). Standard library only.
 
 Run from anywhere: python3 tools/make_icon.py [--preview DIR]
 """
@@ -60,9 +62,10 @@ def region_at(x, y, faces):
     return None, 0.0, 0.0
 
 
-def draw(size, cells, inner_edges):
+def draw(size, cells, inner_edges, outline=1):
     """Palette indices (or TRANSPARENT), rows top to bottom. At 16 pixels the edges
-    between faces are left to the face colours: an outline there eats the faces."""
+    between faces are left to the face colours: an outline there eats the faces. Large
+    sizes take a wider outline, so that the drawing keeps the small icon's weight."""
     faces = cube_faces(size)
     regions = [[region_at(x, y, faces) for x in range(size)] for y in range(size)]
 
@@ -81,9 +84,10 @@ def draw(size, cells, inner_edges):
                 continue
             # Outline where the face meets the background, and where it meets another
             # face on its right/lower side only, so inner edges stay one pixel wide.
-            neighbours = [name(x + 1, y), name(x, y + 1), name(x - 1, y), name(x, y - 1)]
-            silhouette = None in neighbours
-            inner = inner_edges and (neighbours[0] != face or neighbours[1] != face)
+            near = [name(x + d * dx, y + d * dy) for d in range(1, outline + 1)
+                    for dx, dy in ((1, 0), (0, 1), (-1, 0), (0, -1))]
+            silhouette = None in near
+            inner = inner_edges and (name(x + outline, y) != face or name(x, y + outline) != face)
             if silhouette or inner:
                 row.append(OUTLINE)
                 continue
@@ -141,22 +145,46 @@ def c_array(name, size, data):
     return "\n".join(lines)
 
 
+def png_file(size, colour_type, raw):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def png(pixels, scale):
     """A scaled preview, for looking at the pictures."""
-    size = len(pixels) * scale
     raw = bytearray()
     for row in pixels:
         line = bytearray(b"\0")
         for p in row:
             line += (bytes((255, 0, 255)) if p is TRANSPARENT else bytes(PALETTE[p])) * scale
         raw += bytes(line) * scale
+    return png_file(len(pixels) * scale, 2, raw)
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+def png_rgba(pixels):
+    """The icon itself, transparent around the cube."""
+    size = len(pixels)
+    data = rgba(pixels)
+    raw = bytearray()
+    for y in range(size):
+        raw += b"\0" + data[y * size * 4:(y + 1) * size * 4]
+    return png_file(size, 6, raw)
+
+
+# The sizes of the icon theme's application icons: 48 is the one every theme must
+# have; the others spare the desktop a blurry scaling in menus, docks and switchers.
+DESKTOP_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def desktop_icon(size):
+    if size == 16:
+        return draw(16, 2, False)
+    return draw(size, 2 if size < 32 else 3, True, max(1, size // 32))
 
 
 HEADER = """\
@@ -183,6 +211,11 @@ def main():
         f.write('#include "res/icon101.h"\n\n')
         f.write(c_array("kIcon101Rgba32", 32, rgba(big)) + "\n\n")
         f.write(c_array("kIcon101Rgba16", 16, rgba(small)) + "\n")
+    for size in DESKTOP_SIZES:
+        folder = os.path.join(ROOT, "packaging", "icons", "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "velmorin.png"), "wb") as f:
+            f.write(png_rgba(desktop_icon(size)))
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         for pixels, label in ((big, "32"), (small, "16")):
             with open(os.path.join(sys.argv[2], "icon%s.png" % label), "wb") as f:
