@@ -11,11 +11,13 @@ import tempfile
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, Case, Config, wait_for
+import x_server
+from harness import SCREEN_SIZE, START_TIMEOUT, Case, Config, XServer, wait_for
 from pictures import reference_difference
 
 SCREEN = "%dx%d" % SCREEN_SIZE
-# (what, init.txt, full screen, the reference's arguments, the frame's colour bits).
+# (what, init.txt, full screen (True: covering the screen; (width, height): in a mode of
+# that size, at the top left), the reference's arguments, the frame's colour bits).
 # The program's default colour depth is 16, which in a window sets only the depth
 # buffer's (the window keeps the desktop's 24-bit colour).
 WINDOW_640 = ("a 640 x 480 window", b"fullscreen=n\nwidth=640\nheight=480\n", False,
@@ -34,6 +36,16 @@ UNSCALED_16 = ("full screen at the screen's size, 16 bits",
                ["--size", SCREEN, "--bits", "16", "--depth", "16"], 16)
 
 
+# The display mode full screen switches to on Xorg's dummy driver, which offers it.
+MODE_800 = (800, 600)
+SWITCHED_32 = ("full screen 800 x 600, 32 bits, in a mode of its size", b"fullscreen=y\ncolorbit=32\n",
+               MODE_800, ["--size", "800x600", "--depth", "24"], 32)
+SWITCHED_16 = ("full screen 800 x 600, 16 bits, in a mode of its size", b"fullscreen=y\ncolorbit=16\n",
+               MODE_800, ["--size", "800x600", "--bits", "16", "--depth", "16"], 16)
+XORG_DUMMY_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform",
+                               "modeswitch", "xorg-dummy.conf")
+
+
 class PictureCase(Case):
     """Starts the program with the hold preloaded and compares the frames it holds on."""
 
@@ -42,13 +54,19 @@ class PictureCase(Case):
             with self.subTest(what):
                 run = self.start_held(init_txt)
                 try:
-                    if full_screen:
+                    if full_screen is True:
                         run.wait_full_screen()
+                    elif full_screen:
+                        run.wait_window(lambda info: (info["x"], info["y"], info["width"],
+                                                      info["height"]) == (0, 0) + full_screen,
+                                        what="a window in the %d x %d mode" % full_screen)
                     else:  # where the window manager puts it, at the size asked
                         size = tuple(int(v) for v in arguments[1].split("x"))
                         run.wait_window(lambda info: (info["width"], info["height"]) == size,
                                         what="a %d x %d window" % size)
                     run.wait_cube()
+                    if not full_screen:  # out of the picture, where a compositor draws it
+                        self.server.move_pointer(SCREEN_SIZE[0] - 1, SCREEN_SIZE[1] - 1)
                     self.check_held_frame(run, arguments, bits)
                     self.end_with_escape(run)
                 finally:
@@ -64,8 +82,6 @@ class PictureCase(Case):
 
     def check_held_frame(self, run, arguments, bits):
         box = run.client_box()
-        # Out of the picture, where a compositor draws it into its own.
-        self.server.move_pointer(SCREEN_SIZE[0] - 1, SCREEN_SIZE[1] - 1)
         hold = os.path.join(run.hold_dir, "hold")
         held = os.path.join(run.hold_dir, "held")
         open(hold, "w").close()
@@ -130,3 +146,37 @@ class FrameOnDesktops(PictureCase):
 
     def test_window_and_full_screen_show_the_reference_frame(self):
         self.check_rows([WINDOW_800, SCALED_16])
+
+
+class XorgDummy(XServer):
+    """Xorg on the dummy video driver (the mode-switch tests' configuration: 1280 x 1024,
+    and 800 x 600 offered), with a black root window; start() raises
+    x_server.Unavailable where it cannot start."""
+
+    def start(self):
+        handle, self.log = tempfile.mkstemp(prefix="velmorin-e2e-xorg-", suffix=".log")
+        os.close(handle)
+        self.xvfb, self.display = x_server.start_xorg_dummy(XORG_DUMMY_CONF, self.log)
+        wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0,
+                 START_TIMEOUT, 0.1, "Xorg to answer")
+        self.run(["xsetroot", "-solid", "black"])
+        return self
+
+    def stop(self):
+        super().stop()
+        os.remove(self.log)
+
+
+class FrameAfterModeSwitch(PictureCase):
+    """Full screen in a display mode of the frame's size: shown as drawn, unscaled."""
+
+    def setUp(self):
+        super().setUp()
+        try:
+            self.server = XorgDummy().start()
+        except x_server.Unavailable as reason:
+            self.skipTest(str(reason))
+        self.addCleanup(self.server.stop)
+
+    def test_full_screen_in_a_mode_of_its_size_shows_the_reference_frame(self):
+        self.check_rows([SWITCHED_32, SWITCHED_16])
