@@ -2,7 +2,8 @@
 just shown (picture_hold.c, preloaded), the screen is read, and the picture compared
 with what the reference renderer (picture_reference.cpp, no code of the program or the
 stand-in) draws for that frame, within llvmpipe's rounding (tests/support/pictures.py):
-in a window, and in full screen at the screen's size and scaled to it, in 32 and 16 bits."""
+in a window, and in full screen at the screen's size, scaled to it, and in a display mode
+of the frame's size, in 32 and 16 bits."""
 
 import os
 import shutil
@@ -60,6 +61,8 @@ class PictureCase(Case):
                         run.wait_window(lambda info: (info["x"], info["y"], info["width"],
                                                       info["height"]) == (0, 0) + full_screen,
                                         what="a window in the %d x %d mode" % full_screen)
+                        self.assertEqual(self.server.current_mode(), full_screen,
+                                         "the display did not switch mode")
                     else:  # where the window manager puts it, at the size asked
                         size = tuple(int(v) for v in arguments[1].split("x"))
                         run.wait_window(lambda info: (info["width"], info["height"]) == size,
@@ -165,6 +168,15 @@ class XorgDummy(XServer):
     def stop(self):
         super().stop()
         os.remove(self.log)
+
+    def current_mode(self):
+        """(width, height) of the mode xrandr marks current, or None."""
+        for line in self.run(["xrandr", "--current"]).stdout.splitlines():
+            fields = line.split()
+            if len(fields) > 1 and "x" in fields[0] and any("*" in f for f in fields[1:]):
+                width, _, height = fields[0].partition("x")
+                return int(width), int(height.split("_")[0])
+        return None
 
 
 class FrameAfterModeSwitch(PictureCase):
