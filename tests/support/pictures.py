@@ -1,6 +1,6 @@
 """What the end-to-end suite and the Wine tests read off a picture of the screen."""
 
-from PIL import ImageChops
+from PIL import ImageChops, ImageFilter
 
 
 def distinct_colours(image):
@@ -21,10 +21,19 @@ def distinct_colours(image):
 # In a 16-bit frame the same moves one level of that frame's channel: 8 of 255 for red
 # and blue, 4 for green, and 1 more from widening 5 or 6 bits to 8.
 CHANNEL_TOLERANCE = {32: (2, 2, 2), 16: (9, 5, 9)}
-# A pixel whose centre lies exactly on an edge of a face goes to one face or the other
-# by those last bits: such pixels may differ by anything. Seen: 4 to 47 in 300 000 to
-# 1.3 million pixels, along the cube's edges; allowed: 1 in 5000 of the picture.
-EDGE_PIXELS_PER = 5000
+# Along the cube's edges a pixel's colour may come from either side by those last bits:
+# where two faces meet, and at the outline, where a face meets the face behind it at
+# nearly the same depth (most with a 16-bit depth buffer). Such pixels may differ by
+# anything; their number grows with the length of the edges, not with the picture.
+# Seen: 1 to 76 in a picture whose cube has an outline of 1 200 to 3 000 pixels, at most
+# 1 in 15 of it; allowed: 1 in 8 of the reference's outline.
+OUTLINE_PIXELS_PER_EDGE_PIXEL = 8
+
+
+def outline_length(picture):
+    """Drawn pixels of picture with an undrawn (black) one among their 8 neighbours."""
+    drawn = picture.convert("L").point(lambda v: 255 if v > 0 else 0)
+    return ImageChops.subtract(drawn, drawn.filter(ImageFilter.MinFilter(3))).histogram()[255]
 
 
 def reference_difference(picture, reference, colour_bits=32):
@@ -38,7 +47,7 @@ def reference_difference(picture, reference, colour_bits=32):
         beyond = channel.point(lambda v, t=tolerance: 255 if v > t else 0)
         over = beyond if over is None else ImageChops.lighter(over, beyond)
     count = over.histogram()[255]
-    allowed = picture.size[0] * picture.size[1] // EDGE_PIXELS_PER
+    allowed = outline_length(reference) // OUTLINE_PIXELS_PER_EDGE_PIXEL
     if count <= allowed:
         return None
     return ("%d pixels differ from the reference by more than %s levels of 255 (red, green, "
