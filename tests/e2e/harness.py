@@ -40,6 +40,8 @@ class Config:
     message_box = None  # shows the stand-in's MessageBoxA: the reference dialogs
     server = None  # the XServer of the group being run
     data_dir = None
+    picture_reference = None  # draws the frame the program should show
+    picture_hold = None  # the preload that holds the program on a frame
     images_dir = None  # where the README's pictures go, or None
 
 

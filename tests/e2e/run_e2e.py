@@ -3,6 +3,8 @@
 
   run_e2e.py --program build/velmorin --probe build/tests/e2e_probe \\
              --message-box build/tests/e2e_message_box --data data
+             [--picture-reference build/tests/picture_reference]
+             [--picture-hold build/tests/picture_hold.so]
              --group desktop|wm|gl|all [--desktop NAME] [--save-images docs/images] [-k NAME]
 
 desktop: cases that need no window manager, sharing one Xvfb.
@@ -129,6 +131,8 @@ def main():
     parser.add_argument("--probe", default="build/tests/e2e_probe")
     parser.add_argument("--message-box", default="build/tests/e2e_message_box")
     parser.add_argument("--data", default="data")
+    parser.add_argument("--picture-reference", default="build/tests/picture_reference")
+    parser.add_argument("--picture-hold", default="build/tests/picture_hold.so")
     parser.add_argument("--group", choices=GROUPS + ("all",), default="all")
     parser.add_argument("--desktop", choices=sorted(desktops.DESKTOPS), default="openbox")
     parser.add_argument("--in-private-namespace", action="store_true", help=argparse.SUPPRESS)
@@ -140,9 +144,12 @@ def main():
     harness.Config.probe = os.path.abspath(options.probe)
     harness.Config.message_box = os.path.abspath(options.message_box)
     harness.Config.data_dir = os.path.abspath(options.data)
+    harness.Config.picture_reference = os.path.abspath(options.picture_reference)
+    harness.Config.picture_hold = os.path.abspath(options.picture_hold)
     harness.Config.images_dir = (os.path.abspath(options.save_images)
                                  if options.save_images else None)
-    for path in (harness.Config.program, harness.Config.probe, harness.Config.message_box):
+    for path in (harness.Config.program, harness.Config.probe, harness.Config.message_box,
+                 harness.Config.picture_reference):
         if not os.access(path, os.X_OK):
             print("not found: %s" % path, file=sys.stderr)
             return 2
