@@ -21,8 +21,9 @@
 # bind-mounted onto itself, so that the namespaces the desktop table makes work
 # inside it too.
 #
-# Where the chroot cannot be made (not root, no debootstrap or unshare, the archive out of
-# reach) it says why in one line and exits 77, which scripts/test.sh reports as a skip.
+# Where this machine cannot make the chroot for a reason of tests/README.md's list (not
+# root, the archive out of reach) it says which in one line and exits 77, a skip that
+# scripts/test.sh's table judges; any other failure to make it is a failure.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
@@ -38,11 +39,20 @@ case $legs in
   *) echo "usage: $0 [sdl2|sdl2-compat|all] [-- command...]" >&2; exit 2 ;;
 esac
 
-skip() { echo "debian13: skipped: $*"; exit 77; }
+# skip REASON WHY: a reason of tests/README.md's list.
+skip() { reason=$1; shift; echo "debian13: skipped: [skip: $reason] $*"; exit 77; }
+fail() { echo "debian13: FAILED: $*" >&2; exit 1; }
+# The archive out of reach skips; in reach, what failed is a fault.
+skip_if_archive_unreachable() {
+  if reach=$(python3 "$repo/tests/support/skips.py" check archive-unreachable); then
+    skip archive-unreachable "$* ($reach)"
+  fi
+  fail "$* with the archive in reach ($reach)"
+}
 
-[ "$(id -u)" = 0 ] || skip "a chroot needs root"
-command -v unshare >/dev/null 2>&1 || skip "no unshare (util-linux)"
-command -v git >/dev/null 2>&1 || skip "no git"
+[ "$(id -u)" = 0 ] || skip not-root "a chroot needs root"
+command -v unshare >/dev/null 2>&1 || fail "no unshare (util-linux, which the install step installs)"
+command -v git >/dev/null 2>&1 || fail "no git (which the install step installs)"
 
 # The archive the machine's apt already uses: its first Debian URI, else Debian's own.
 archive() {
@@ -68,16 +78,16 @@ make_chroot() {
   done
   if ! command -v debootstrap >/dev/null 2>&1; then
     apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends debootstrap \
-      >/dev/null 2>&1 || skip "debootstrap is not installed and cannot be installed"
+      >/dev/null 2>&1 || skip_if_archive_unreachable "debootstrap is not installed and did not install"
   fi
-  [ -e /usr/share/debootstrap/scripts/trixie ] || skip "this debootstrap does not know trixie"
+  [ -e /usr/share/debootstrap/scripts/trixie ] || fail "this debootstrap does not know trixie"
   mirror=$(archive)
   echo "debian13: making the chroot $dir from $mirror (once)"
   rm -rf "$dir.tmp"
   mkdir -p "$root"
   if ! debootstrap --variant=minbase trixie "$dir.tmp" "$mirror" >"$root/debootstrap.log" 2>&1; then
     rm -rf "$dir.tmp"
-    skip "debootstrap trixie from $mirror failed: $(tail -n 1 "$root/debootstrap.log")"
+    skip_if_archive_unreachable "debootstrap trixie from $mirror failed: $(tail -n 1 "$root/debootstrap.log")"
   fi
   mv "$dir.tmp" "$dir"
 }
