@@ -21,8 +21,9 @@
 # bind-mounted onto itself, so that the namespaces the desktop table makes work
 # inside it too.
 #
-# Where the chroot cannot be made (not root, no debootstrap or unshare, the archive out of
-# reach) it says why in one line and exits 77, which scripts/test.sh reports as a skip.
+# Where this machine cannot make the chroot for a reason of tests/README.md's list (not
+# root, the archive out of reach) it says which in one line and exits 77, a skip that
+# scripts/test.sh's table judges; any other failure to make it is a failure.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
@@ -38,13 +39,12 @@ case $legs in
   *) echo "usage: $0 [sdl2|sdl2-compat|all] [-- command...]" >&2; exit 2 ;;
 esac
 
-skip() { echo "debian13: skipped: $*"; exit 77; }
-
-[ "$(id -u)" = 0 ] || skip "a chroot needs root"
-command -v unshare >/dev/null 2>&1 || skip "no unshare (util-linux)"
-command -v git >/dev/null 2>&1 || skip "no git"
-
+stage_name=debian13
 . "$here/chroot-lib.sh"
+
+[ "$(id -u)" = 0 ] || skip not-root "a chroot needs root"
+command -v unshare >/dev/null 2>&1 || fail "no unshare (util-linux, which the install step installs)"
+command -v git >/dev/null 2>&1 || fail "no git (which the install step installs)"
 
 # Makes the chroot of a leg: a copy of the other leg's where there is one.
 make_chroot() {
@@ -58,7 +58,7 @@ make_chroot() {
     fi
   done
   echo "debian13: making the chroot $dir from $(archive) (once)"
-  why=$(bootstrap trixie "$dir" "$root/debootstrap.log") || skip "$why"
+  bootstrap_or_skip trixie "$dir" "$root/debootstrap.log"
 }
 
 # One leg: a fresh clone of HEAD, built and tested inside the namespace.

@@ -7,16 +7,16 @@
 # The release's minbase chroot is made once with debootstrap under
 # $VELMORIN_PACKAGE_DIR (default /var/cache/velmorin/package) and kept pristine; each
 # run installs into a copy of it, removed afterwards, and keeps only the downloaded
-# packages. Where no chroot can be had (not root, the archive out of reach) it says why
-# in one line and exits 77.
+# packages. Where no chroot can be had for a reason of tests/README.md's list (not root,
+# the archive out of reach) it says which in one line and exits 77; anything else that
+# keeps it from running fails it.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 build=${VELMORIN_BUILD:-$repo/build}
 cache=${VELMORIN_PACKAGE_DIR:-/var/cache/velmorin/package}
+stage_name=package
 . "$here/chroot-lib.sh"
-
-skip() { echo "package: skipped: $*"; exit 77; }
 
 scratch=$(mktemp -d)
 copy=""
@@ -30,7 +30,7 @@ trap cleanup EXIT INT TERM
 
 echo "== package: cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) ||
-  { cat "$scratch/cpack.log"; echo "package: cpack failed"; exit 1; }
+  { cat "$scratch/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$scratch"/velmorin_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ \(Depends\|Recommends\|Installed-Size\):/  \1:/p'
 
@@ -38,17 +38,17 @@ dpkg-deb --info "$deb" | sed -n 's/^ \(Depends\|Recommends\|Installed-Size\):/  
 # which remain, and why).
 lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || true
 sed 's/^/  lintian: /' "$scratch/lintian.txt" | grep -v "running with root privileges" || true
-if grep -q '^E: ' "$scratch/lintian.txt"; then echo "package: lintian reports errors"; exit 1; fi
+if grep -q '^E: ' "$scratch/lintian.txt"; then fail "lintian reports errors"; fi
 desktop-file-validate "$repo/packaging/velmorin.desktop"
 
-[ "$(id -u)" = 0 ] || skip "installing into a chroot needs root"
-command -v unshare >/dev/null 2>&1 || skip "no unshare (util-linux)"
+[ "$(id -u)" = 0 ] || skip not-root "installing into a chroot needs root"
+command -v unshare >/dev/null 2>&1 || fail "no unshare (util-linux, which the install step installs)"
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$release" ] || skip "this machine's release has no code name in /etc/os-release"
+[ -n "$release" ] || fail "this machine's release has no code name in /etc/os-release"
 base=$cache/$release
 if ! is_chroot "$base"; then
   echo "package: making a minimal $release chroot at $base from $(archive) (once)"
-  why=$(bootstrap "$release" "$base" "$cache/debootstrap-$release.log") || skip "$why"
+  bootstrap_or_skip "$release" "$base" "$cache/debootstrap-$release.log"
 fi
 copy=$cache/$release.run.$$
 rm -rf "$copy"

@@ -27,7 +27,10 @@ echo "== sanitizer suite (all but e2e)"
 # The sanitizers' environment for the suite only, not for the fuzz build after it.
 (
   . "$root/scripts/reliability/sanitizer_env.sh"
-  ctest --test-dir build-sanitize -LE e2e --output-on-failure -j"$jobs" --timeout 900
+  # The JUnit file keeps each test's output, where scripts/test.sh's table reads the skips.
+  ctest --test-dir build-sanitize -LE e2e --output-on-failure -j"$jobs" --timeout 900 \
+    --output-junit "$root/build-sanitize/ctest-junit.xml" \
+    --test-output-size-passed 4000000 --test-output-size-failed 4000000
 ) || status=1
 
 echo "== fuzz smoke"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows build and its tests under Wine, for CI. Where this machine cannot install
-# Wine (install-wine.sh exits 2), says why and succeeds: the rest of the test suite
-# does not depend on it. Any other failure of the install is a failure.
+# Wine for a reason of tests/README.md's list (install-wine.sh exits 2), says which and
+# exits 77, a skip that scripts/test.sh's table judges; any other failure of the
+# install is a failure.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -11,7 +12,7 @@ status=0
 reason=$("$here/install-wine.sh" 2>&1 >/dev/null) || status=$?
 case $status in
   0) ;;
-  2) echo "windows: skipped: ${reason:-Wine cannot be installed here}"; exit 0 ;;
+  2) echo "windows: skipped: $reason"; exit 77 ;;
   *) echo "windows: installing Wine FAILED (exit $status): $reason" >&2; exit 1 ;;
 esac
 awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "Wine packages: %.1f s\n", b - a }'

@@ -66,8 +66,8 @@ def _evidence():
 
 class XServer:
     """A private Xvfb with a black root window, optionally under openbox, or one of the
-    desktops of tests/support/desktops.py (start() raises desktops.Unavailable where
-    it cannot start); xvfb_args go on the private Xvfb's command line."""
+    desktops of tests/support/desktops.py (start() raises desktops.StartFailed where
+    it does not start); xvfb_args go on the private Xvfb's command line."""
 
     def __init__(self, window_manager=False, desktop=None, xvfb_args=()):
         self.window_manager = window_manager

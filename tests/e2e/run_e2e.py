@@ -11,11 +11,14 @@ desktop: cases that need no window manager, sharing one Xvfb.
 wm:      cases that need a window manager, on one desktop of tests/support/desktops.py
          (--desktop: openbox, xfwm4, icewm, fluxbox, i3, mutter-x11, kwin-x11, mutter-wayland,
          weston-xwayland, mutter-wayland-native, weston-wayland; openbox by default). A
-         desktop that cannot start here is skipped with the reason, and the run ends with
-         SKIPPED (77).
+         desktop that does not start fails the group, with what it logged.
 gl:      OpenGL drivers that offer less, made with Mesa's switches (and servers of
          their own where the server is the difference).
 --save-images writes the README's pictures (windowed cube, wireframe) as PNG.
+
+A case skips only for a reason of tests/README.md's list ("[skip: REASON] why"); any
+other skip fails its group. The run ends with 1 when anything failed, SKIPPED (77)
+when a case or a group skipped, else 0.
 """
 
 import argparse
@@ -31,6 +34,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 import desktops  # noqa: E402  (harness put tests/support on the path)
+import skips  # noqa: E402
 
 GROUPS = ("desktop", "wm", "gl")
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE
@@ -73,6 +77,12 @@ class TimedResult(unittest.TextTestResult):
         if err is not None:
             self._finish(subtest, "FAIL", started_by=test)
 
+    def refused_skips(self):
+        """The skips that name no reason of tests/README.md."""
+        known = skips.reasons()
+        return [(test, why) for test, why in self.skipped
+                if not any(reason in known for reason, _detail in skips.find(why))]
+
 
 def load_cases(group, pattern, desktop):
     loader = unittest.TestLoader()
@@ -98,17 +108,17 @@ def load_cases(group, pattern, desktop):
 
 
 def run_group(group, pattern, desktop):
-    """True, False, SKIPPED where the group's desktop cannot start here, or None when
-    the group selects no case."""
+    """True, False, SKIPPED where a case skipped for a reason of tests/README.md, or
+    None when the group selects no case."""
     cases = load_cases(group, pattern, desktop)
     if cases.countTestCases() == 0:
         return None
     try:
         server = harness.XServer(desktop=desktop if group == "wm" else None).start()
-    except desktops.Unavailable as reason:
-        print("SKIPPED: group %s: desktop %s cannot start here: %s" % (group, desktop, reason),
+    except desktops.StartFailed as error:
+        print("FAILED: group %s: desktop %s did not start: %s" % (group, desktop, error),
               flush=True)
-        return SKIPPED
+        return False
     harness.Config.server = server
     print("group %s on display %s (%s)" % (group, server.display,
                                             desktop if group == "wm" else "Xvfb"), flush=True)
@@ -121,7 +131,15 @@ def run_group(group, pattern, desktop):
     print("\ngroup %s: %.1f s" % (group, time.monotonic() - started))
     for name, verdict, elapsed in result.timings:
         print("  %-70s %-7s %5.1f s" % (name, verdict, elapsed))
-    return result.wasSuccessful()
+    refused = result.refused_skips()
+    for test, why in refused:
+        print("FAILED: %s skipped naming no reason of tests/README.md: %s" % (test.id(), why))
+    for test, why in result.skipped:
+        if (test, why) not in refused:
+            print("%s: %s" % (test.id(), why))
+    if not result.wasSuccessful() or refused:
+        return False
+    return SKIPPED if result.skipped else True
 
 
 def main():
@@ -176,15 +194,20 @@ def main():
         return 1
     if not ok:
         return 1
-    return SKIPPED if all(result == SKIPPED for result in ran) else 0
+    return SKIPPED if any(result == SKIPPED for result in ran) else 0
 
 
 def run_in_private_namespace(options):
     """This run again, in a mount and network namespace of its own (as root)."""
-    if os.geteuid() != 0 or shutil.which("unshare") is None:
-        print("SKIPPED: desktop %s needs a private mount namespace: run as root with "
-              "unshare (util-linux)" % options.desktop, flush=True)
+    if os.geteuid() != 0:
+        print(skips.marker("not-root", "desktop %s needs a private mount and network "
+                           "namespace (unshare), which only root makes" % options.desktop),
+              flush=True)
         return SKIPPED
+    if shutil.which("unshare") is None:
+        print("FAILED: desktop %s: no unshare, which util-linux has and the install step "
+              "installs" % options.desktop, flush=True)
+        return 1
     argv = ["unshare", "--mount", "--net", "--", sys.executable] + sys.argv + [
         "--in-private-namespace"]
     return subprocess.call(argv)

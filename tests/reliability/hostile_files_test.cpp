@@ -364,14 +364,15 @@ TEST_F(HostileFolder, AFullDiskLeavesNoCutShortFileAndTheRunGoesOn) {
 TEST_F(HostileFolder, AFolderTheUserCannotWriteGetsNoFileAndTheRunGoesOn) {
   // Root writes through permission bits: the child becomes an unprivileged user.
   constexpr uid_t nobody = 65534;
-  if (geteuid() != 0 && geteuid() != nobody) GTEST_SKIP() << "needs root to become another user";
+  if (geteuid() != 0 && geteuid() != nobody)
+    GTEST_SKIP() << "[skip: not-root] needs root to become another user";
   ASSERT_EQ(chmod(".", 0555), 0);
   const int status = RunCaptureInChild([] {
     if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) return false;
     return access(".", W_OK) != 0;  // the folder really is read-only to this process
   });
   chmod(".", 0755);
-  if (status == 100) GTEST_SKIP() << "could not drop to an unprivileged user";
+  ASSERT_NE(status, 100) << "root could not become the user nobody";
   EXPECT_EQ(status, 0) << "the run did not end silently with 0 (" << status << ")";
   EXPECT_THAT(Screenshots(), ::testing::IsEmpty());
   ExpectUserFileUntouched();

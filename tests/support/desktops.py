@@ -2,7 +2,7 @@
 a private Xvfb: a window manager on the Xvfb itself, or a compositor drawing into an
 Xvfb window, its clients on its own Xwayland or on Wayland itself.
 
-  desktop = desktops.start("mutter-wayland")   # raises Unavailable(reason)
+  desktop = desktops.start("mutter-wayland")   # raises StartFailed(what it said)
   env = desktop.env()                          # what the program needs to reach it
   picture = desktop.picture()                  # what a user of that desktop sees
   desktop.stop()
@@ -27,8 +27,13 @@ SCREEN_SIZE = (1280, 1024)
 START_TIMEOUT = 30.0
 
 
-class Unavailable(Exception):
-    """The desktop cannot start here; the message says why."""
+class StartFailed(Exception):
+    """The desktop did not start: a command missing or a process that ended or hung at
+    start, with what it logged. Never a reason to skip: the install step installs every
+    desktop, and each starts on any machine that runs the tests."""
+
+
+Unavailable = StartFailed  # the name the benchmarks catch
 
 
 class Desktop:
@@ -38,7 +43,7 @@ class Desktop:
     compositor, the program its Wayland client: SDL_VIDEODRIVER=wayland)."""
 
     name = None
-    packages = ()  # the Debian packages it comes from (for the skip message)
+    packages = ()  # the Debian packages it comes from (for the error message)
     readable_screen = True
     kind = "x11"
     private_namespace = False  # needs a mount and network namespace of its own
@@ -63,7 +68,8 @@ class Desktop:
     def start(self):
         missing = [p for p in self.commands() if shutil.which(p) is None]
         if missing:
-            raise Unavailable("%s not installed (Debian packages: %s)"
+            raise StartFailed("%s not installed (Debian packages: %s, which the install step "
+                              "installs: scripts/packages/)"
                               % (", ".join(missing), " ".join(self.packages)))
         self.runtime_dir = tempfile.mkdtemp(prefix="velmorin-desktop-")
         os.chmod(self.runtime_dir, 0o700)
@@ -246,7 +252,7 @@ class Desktop:
     def _check_alive(self, what):
         for process in self.processes:
             if process.poll() is not None:
-                raise Unavailable("%s ended with %s at start: %s" % (
+                raise StartFailed("%s ended with %s at start: %s" % (
                     what, process.returncode, self._last_lines()))
 
     def _last_lines(self):
@@ -259,7 +265,7 @@ class Desktop:
         try:
             return polling.wait_for(condition, START_TIMEOUT, 0.1, what)
         except AssertionError as error:
-            raise Unavailable("%s: %s" % (error, self._last_lines()))
+            raise StartFailed("%s: %s" % (error, self._last_lines()))
 
 
 class WindowManager(Desktop):

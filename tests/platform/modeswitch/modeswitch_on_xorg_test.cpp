@@ -164,7 +164,8 @@ class ModeSwitchFixture : public ::testing::Test {
  protected:
   virtual bool WithWindowManager() const = 0;
   void SetUp() override {
-    if (g_xorg == modeswitch::XorgStart::kCannotRunHere) GTEST_SKIP() << g_whyNoXorg;
+    if (g_xorg == modeswitch::XorgStart::kCannotRunHere)
+      GTEST_SKIP() << "[skip: not-root] " << g_whyNoXorg;
     ASSERT_EQ(modeswitch::XorgStart::kStarted, g_xorg) << g_whyNoXorg;
     ASSERT_TRUE(IsDesktopMode(CurrentScreenMode())) << Describe(CurrentScreenMode());
     if (WithWindowManager()) {
@@ -336,7 +337,8 @@ TEST_F(ModeSwitchWithOpenbox, AnotherWindowTakingTheFocusGivesTheDesktopItsModeU
 class Program : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (g_xorg == modeswitch::XorgStart::kCannotRunHere) GTEST_SKIP() << g_whyNoXorg;
+    if (g_xorg == modeswitch::XorgStart::kCannotRunHere)
+      GTEST_SKIP() << "[skip: not-root] " << g_whyNoXorg;
     ASSERT_EQ(modeswitch::XorgStart::kStarted, g_xorg) << g_whyNoXorg;
     ASSERT_TRUE(IsDesktopMode(CurrentScreenMode())) << Describe(CurrentScreenMode());
     if (GetParam()) {

@@ -120,8 +120,9 @@ XorgStart StartXorgDummy(std::string* whyNot) {
     if (ended) g_xorg = 0;
     StopProcess(&g_xorg);
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-      *whyNot = "Xorg is not installed (xserver-xorg-core, xserver-xorg-video-dummy)";
-      return XorgStart::kCannotRunHere;
+      *whyNot = "Xorg is not installed (xserver-xorg-core, xserver-xorg-video-dummy, which "
+                "the install step installs)";
+      return XorgStart::kFailed;
     }
     *whyNot = "Xorg did not start: " + LogErrors();
     return XorgStart::kFailed;

@@ -9,7 +9,8 @@ namespace modeswitch {
 
 // Starts Xorg with our configuration and points DISPLAY at it. Where it does not
 // start, *whyNot says why, and the result tells a machine that cannot run it at
-// all (not root, Xorg not installed) from a start that failed.
+// all (not root) from a start that failed (Xorg not installed among them: the
+// install step installs it).
 enum class XorgStart { kStarted, kCannotRunHere, kFailed };
 XorgStart StartXorgDummy(std::string* whyNot);
 void StopXorgDummy();

@@ -11,7 +11,8 @@ window must have a title bar drawn around it (by libdecor, on the client's side)
 close button ends the probe with 0; full screen must cover the whole output.
 
 The compositor draws its output into an X window of the Xvfb, so the Xvfb's screen is
-what a person would see. Exits 77, saying why, where the compositor cannot start.
+what a person would see. A compositor that does not start fails the test, with what it
+logged: the install step installs both.
 """
 
 import argparse
@@ -223,10 +224,7 @@ class ProbeRun:
 
 class NativeWaylandTest(unittest.TestCase):
     def setUp(self):
-        try:
-            self.compositor = COMPOSITORS[Config.compositor]().start()
-        except desktops.Unavailable as reason:
-            self.skipTest("%s cannot start here: %s" % (Config.compositor, reason))
+        self.compositor = COMPOSITORS[Config.compositor]().start()
         self.addCleanup(self.compositor.stop)
         self.background = polling.wait_for(self.settled_picture, STEP_TIMEOUT, 0.1,
                                            "the compositor's picture of its empty desktop")
@@ -337,9 +335,7 @@ def main():
     Config.probe = os.path.abspath(args.probe)
     Config.compositor = args.compositor
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
-    if not result.wasSuccessful():
-        sys.exit(1)
-    sys.exit(77 if result.skipped and not result.testsRun - len(result.skipped) else 0)
+    sys.exit(0 if result.wasSuccessful() and not result.skipped else 1)
 
 
 if __name__ == "__main__":
