@@ -4,8 +4,8 @@ machine has zenity (see harness.zenity_states)."""
 import os
 import signal
 
-from harness import (NO_SCENE_EN, NO_TEXTURE, QUESTION_EN, Case, reference_picture, wait_for,
-                     zenity_states)
+from harness import (NO_SCENE_EN, NO_TEXTURE, QUESTION_EN, Case, find_dialog, reference_picture,
+                     wait_for, zenity_states)
 
 YES_MODE, NO_MODE = "full screen", "windowed"
 
@@ -72,5 +72,21 @@ class Terminated(Case):
         # error only.
         self.assertEqual(run.exit_code(), 1)
         self.assertTrue(dialog.gone())
-        self.assertEqual([w for w in self.server.top_windows() if w[1] == NO_TEXTURE[0]], [])
+        self.assertIsNone(find_dialog(self.server, NO_TEXTURE[0]))
         self.assertIn("%s: %s" % NO_TEXTURE[:2], run.stderr().splitlines())
+
+
+# The program a Wayland client: its boxes are drawn into the compositor's picture,
+# where no X window names them (harness.PictureDialog).
+NATIVE_ROWS = ("mutter-wayland-native", "weston-wayland", "gnome-shell-wayland-native",
+               "kwin-wayland-native")
+
+
+class KeyboardAnswersOnWayland(KeyboardAnswers):
+    group = "wm"
+    desktops = NATIVE_ROWS
+
+
+class TerminatedOnWayland(Terminated):
+    group = "wm"
+    desktops = NATIVE_ROWS

@@ -349,6 +349,72 @@ class Dialog:
         return focused.isdigit() and int(focused) == int(self.wid, 16)
 
 
+# The box's colours (user32_dialog_sdl.cpp): its message on white, its buttons on a
+# band of this grey below, which none of the compositors' desktops or title bars has.
+DIALOG_WHITE = (255, 255, 255)
+DIALOG_BAND = (240, 240, 240)
+
+
+class PictureDialog(Dialog):
+    """A message box of a Wayland client, as the compositor's picture shows it: its
+    client area is the white message above the grey band of buttons. The compositor
+    stacks it and gives it the keyboard as it maps (the program cannot ask for
+    either); keys reach it through the compositor's window on the Xvfb."""
+
+    @classmethod
+    def find(cls, server, caption):
+        picture = server.grab()
+        box = dialog_box(picture)
+        if box is None:
+            return None
+        info = {"x": box[0], "y": box[1], "width": box[2] - box[0], "height": box[3] - box[1]}
+        return cls(server, None, caption, info)
+
+    def bring_forward(self):
+        pass
+
+    def has_focus(self):
+        """The compositor's window has the X keyboard; it hands it on to the box."""
+        output = self.server.desktop.output[0]
+        self.server.focus(output)
+        return True
+
+    def dismiss(self):
+        self.server.focus(self.server.desktop.output[0])
+        self.words = self.text_area()
+        self.server.run(["xdotool", "key", "Return"], check=False)
+        wait_for(self.gone, what="the dialog %r to close" % self.caption)
+
+    def gone(self):
+        box = dialog_box(self.server.grab())
+        if box != self.box:
+            return True
+        words = getattr(self, "words", None)
+        return words is not None and \
+            ImageChops.difference(self.text_area(), words).getbbox() is not None
+
+
+def dialog_box(picture):
+    """The client area of the one message box in a picture, or None: the bounding box
+    of its band's grey, up to the top of the white above it."""
+    r, g, b = picture.split()
+
+    def exactly(channel, value):
+        return channel.point(lambda v: 255 if v == value else 0)
+
+    band = ImageChops.multiply(ImageChops.multiply(exactly(r, DIALOG_BAND[0]), exactly(g, DIALOG_BAND[1])),
+                               exactly(b, DIALOG_BAND[2])).getbbox()
+    if band is None or band[2] - band[0] < 100:
+        return None
+    left, band_top, right, bottom = band
+    top = band_top
+    while top > 0 and picture.getpixel((left + 1, top - 1)) == DIALOG_WHITE:
+        top -= 1
+    if band_top - top < 20:
+        return None
+    return (left, top, right, bottom)
+
+
 def _runs(flags):
     runs, start = [], None
     for i, flag in enumerate(flags + [False]):
@@ -381,7 +447,11 @@ def window_pid(server, wid):
 
 def find_dialog(server, caption, pid=None):
     """The viewable dialog called caption, of process pid where given: the program's
-    dialog and its reference picture have the same caption."""
+    dialog and its reference picture have the same caption. A Wayland client's box has
+    no X window to name it: it is the one box in the compositor's picture (the suite
+    shows one at a time), found by its colours."""
+    if server.wayland_client:
+        return PictureDialog.find(server, caption)
     for wid, info in server.viewable_windows(caption):
         if pid is None or window_pid(server, wid) == pid:
             return Dialog(server, wid, caption, info)
@@ -617,6 +687,9 @@ class Run:
         return self.window
 
     def wait_windowed(self, width, height, timeout=START_TIMEOUT):
+        if self.server.wayland_client:  # the compositor places it: the size tells
+            return self.wait_window(lambda info: (info["width"], info["height"]) == (width, height),
+                                    timeout, "a %d x %d window" % (width, height))
         return self.wait_window(
             lambda info: (info["x"], info["y"], info["width"], info["height"]) ==
             (CLIENT_ORIGIN[0], CLIENT_ORIGIN[1], width, height), timeout,
@@ -678,6 +751,9 @@ class Run:
         dialog = wait_for(found, timeout, 0.05, "the dialog %r" % caption)
         dialog.bring_forward()
         wait_for(lambda: _settled_picture(dialog), what="the dialog %r to draw" % caption)
+        if isinstance(dialog, PictureDialog):
+            # The next box may come at the same place: its words tell it apart.
+            dialog.words = dialog.text_area()
         return dialog
 
     def llvmpipe_ticks(self):
