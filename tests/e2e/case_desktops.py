@@ -86,8 +86,7 @@ class DesktopRow(Case):
                 picture.save(evidence)
                 self.fail("no close button found above the frame at %s (%s)"
                           % (run.client_box(), evidence))
-            _wid, left, top = self.server.desktop.output
-            self.server.click(button[0] + left, button[1] + top)
+            self.server.desktop.click(*button)
             self.assertEqual(run.exit_code(), 0)
             return
         supported = self.server.run(["xprop", "-root", "_NET_SUPPORTED"], check=False).stdout

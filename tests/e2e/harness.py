@@ -395,18 +395,27 @@ class PictureDialog(Dialog):
 
 
 def dialog_box(picture):
-    """The client area of the one message box in a picture, or None: the bounding box
-    of its band's grey, up to the top of the white above it."""
+    """The client area of the one message box in a picture, or None: the band of its
+    grey (the longest run of rows with a long stretch of it, then of columns with it in
+    the band's first rows: a pixel of that grey elsewhere, in a panel's lettering, is
+    no band), up to the top of the white above it."""
     r, g, b = picture.split()
 
     def exactly(channel, value):
         return channel.point(lambda v: 255 if v == value else 0)
 
-    band = ImageChops.multiply(ImageChops.multiply(exactly(r, DIALOG_BAND[0]), exactly(g, DIALOG_BAND[1])),
-                               exactly(b, DIALOG_BAND[2])).getbbox()
-    if band is None or band[2] - band[0] < 100:
+    mask = ImageChops.multiply(ImageChops.multiply(exactly(r, DIALOG_BAND[0]), exactly(g, DIALOG_BAND[1])),
+                               exactly(b, DIALOG_BAND[2]))
+    width, height = mask.size
+    rows = mask.resize((1, height), Image.BOX).getdata()
+    band_top, bottom = _longest_run([v * width / 255.0 >= 100 for v in rows])
+    if bottom - band_top < 10:
         return None
-    left, band_top, right, bottom = band
+    # The band's first rows are above its buttons: the grey from edge to edge.
+    columns = mask.crop((0, band_top, width, band_top + 4)).resize((width, 1), Image.BOX).getdata()
+    left, right = _longest_run([v >= 250 for v in columns])
+    if right - left < 100:
+        return None
     top = band_top
     while top > 0 and picture.getpixel((left + 1, top - 1)) == DIALOG_WHITE:
         top -= 1

@@ -25,6 +25,9 @@ import polling
 import x_server
 
 SCREEN_SIZE = (1280, 1024)
+# A compositor's Xvfb has these rows more, below its window: the pointer enters the
+# window from there, and a compositor on X11 follows the pointer only once it has.
+POINTER_ROOM = 32
 START_TIMEOUT = 30.0
 
 
@@ -65,7 +68,8 @@ class Desktop:
         self.runtime_dir = tempfile.mkdtemp(prefix="velmorin-desktop-")
         os.chmod(self.runtime_dir, 0o700)
         try:
-            self.xvfb, self.host_display = x_server.start_xvfb(SCREEN_SIZE, self.xvfb_display())
+            host_size = SCREEN_SIZE if self.kind == "x11" else (SCREEN_SIZE[0], SCREEN_SIZE[1] + POINTER_ROOM)
+            self.xvfb, self.host_display = x_server.start_xvfb(host_size, self.xvfb_display())
             self.display = self.host_display
             self._wait_for_x(self.host_display, None, "Xvfb")
             subprocess.run(["xsetroot", "-solid", "black"], env=self._x_env(self.host_display),
@@ -206,7 +210,7 @@ class Desktop:
                 return None
             _wid, x, y, width, height = seen[0]
             return (width, height) == self.screen_size() == SCREEN_SIZE and x >= 0 and \
-                y >= 0 and x + width <= SCREEN_SIZE[0] and y + height <= SCREEN_SIZE[1]
+                y >= 0 and x + width <= SCREEN_SIZE[0] and y + height <= SCREEN_SIZE[1] + POINTER_ROOM
 
         try:
             polling.wait_for(one_at_screen_size, START_TIMEOUT, 0.1,
@@ -236,6 +240,18 @@ class Desktop:
             return answer.isdigit() and int(answer) == int(self.output[0], 16)
 
         self._wait(focused, "the keyboard focus on %s's window" % self.name)
+
+    def click(self, x, y):
+        """A click at (x, y) of the compositor's screen, the pointer coming into its
+        window from the room below it, as a user's would; then the pointer, which the
+        compositor draws into its picture, is left in the screen's bottom right corner,
+        where no window the checks look at comes."""
+        _wid, left, top = self.output
+        subprocess.run(["xdotool", "mousemove", str(left + x), str(top + SCREEN_SIZE[1] + POINTER_ROOM // 2),
+                        "sleep", "0.1", "mousemove", str(left + x), str(top + y), "sleep", "0.2",
+                        "click", "1", "sleep", "0.2", "mousemove", str(left + SCREEN_SIZE[0] - 2),
+                        str(top + SCREEN_SIZE[1] - 2)], env=self._x_env(self.host_display), check=True,
+                       timeout=20)
 
     def screen_size(self):
         """The size of the compositor's screen as its clients see it: its Xwayland's
