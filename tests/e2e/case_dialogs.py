@@ -76,17 +76,25 @@ class Terminated(Case):
         self.assertIn("%s: %s" % NO_TEXTURE[:2], run.stderr().splitlines())
 
 
-# The program a Wayland client: its boxes are drawn into the compositor's picture,
-# where no X window names them (harness.PictureDialog).
-NATIVE_ROWS = ("mutter-wayland-native", "weston-wayland", "gnome-shell-wayland-native",
-               "kwin-wayland-native")
+# The same on the compositors, where the boxes are in the compositor's picture: on
+# their Xwayland, and with the program a Wayland client, where no X window names them
+# (harness.PictureDialog).
+COMPOSITOR_ROWS = ("mutter-wayland", "weston-xwayland", "gnome-shell-wayland", "kwin-wayland",
+                   "mutter-wayland-native", "weston-wayland", "gnome-shell-wayland-native",
+                   "kwin-wayland-native")
 
 
-class KeyboardAnswersOnWayland(KeyboardAnswers):
+class KeyboardAnswersOnCompositors(KeyboardAnswers):
     group = "wm"
-    desktops = NATIVE_ROWS
+    desktops = COMPOSITOR_ROWS
+
+    def setUp(self):
+        super().setUp()
+        # Where the compositor draws the pointer, over the box it would differ from
+        # the reference's (each window asks for its own pointer).
+        self.server.desktop.park_pointer()
 
 
-class TerminatedOnWayland(Terminated):
+class TerminatedOnCompositors(Terminated):
     group = "wm"
-    desktops = NATIVE_ROWS
+    desktops = COMPOSITOR_ROWS

@@ -491,11 +491,14 @@ def reference_picture(server, message):
 
 
 def _settled_picture(dialog):
+    """The box's picture once it stays the same: a compositor may be showing the box
+    grow into place (weston's zoom), with frames far apart on a busy machine."""
     first = dialog.picture()
-    time.sleep(0.05)
-    second = dialog.picture()
-    if ImageChops.difference(first, second).getbbox() is None and first.getextrema() != (
-            (0, 0), (0, 0), (0, 0)):
+    for pause in (0.05, 0.25):
+        time.sleep(pause)
+        if ImageChops.difference(first, dialog.picture()).getbbox() is not None:
+            return None
+    if first.getextrema() != ((0, 0), (0, 0), (0, 0)):
         return first
     return None
 
@@ -696,7 +699,7 @@ class Run:
         return self.window
 
     def wait_windowed(self, width, height, timeout=START_TIMEOUT):
-        if self.server.wayland_client:  # the compositor places it: the size tells
+        if self.server.desktop is not None:  # its window manager places it: the size tells
             return self.wait_window(lambda info: (info["width"], info["height"]) == (width, height),
                                     timeout, "a %d x %d window" % (width, height))
         return self.wait_window(

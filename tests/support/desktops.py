@@ -243,15 +243,23 @@ class Desktop:
 
     def click(self, x, y):
         """A click at (x, y) of the compositor's screen, the pointer coming into its
-        window from the room below it, as a user's would; then the pointer, which the
-        compositor draws into its picture, is left in the screen's bottom right corner,
-        where no window the checks look at comes."""
+        window from the room below it, as a user's would; then the pointer parked."""
         _wid, left, top = self.output
         subprocess.run(["xdotool", "mousemove", str(left + x), str(top + SCREEN_SIZE[1] + POINTER_ROOM // 2),
                         "sleep", "0.1", "mousemove", str(left + x), str(top + y), "sleep", "0.2",
-                        "click", "1", "sleep", "0.2", "mousemove", str(left + SCREEN_SIZE[0] - 2),
-                        str(top + SCREEN_SIZE[1] - 2)], env=self._x_env(self.host_display), check=True,
+                        "click", "1", "sleep", "0.2"], env=self._x_env(self.host_display), check=True,
                        timeout=20)
+        self.park_pointer()
+
+    def park_pointer(self):
+        """The pointer, which a compositor draws into its picture (over a box that comes
+        under it, in the shape the window under it asks for), to the screen's bottom
+        right corner, where no window the checks look at comes."""
+        _wid, left, top = self.output
+        corner = (left + SCREEN_SIZE[0] - 2, top + SCREEN_SIZE[1] - 2)
+        subprocess.run(["xdotool", "mousemove", str(corner[0]), str(top + SCREEN_SIZE[1] + POINTER_ROOM // 2),
+                        "sleep", "0.1", "mousemove", str(corner[0]), str(corner[1]), "sleep", "0.1"],
+                       env=self._x_env(self.host_display), check=True, timeout=20)
 
     def screen_size(self):
         """The size of the compositor's screen as its clients see it: its Xwayland's
