@@ -1,16 +1,16 @@
 """One row of the desktop table: the same checks on every desktop run_e2e.py --desktop
-starts (openbox, xfwm4, icewm, fluxbox, i3, mutter and kwin on X11; mutter and weston
-with the program on their Xwayland or a Wayland client of theirs). Window managers place
-and size windows as they like: the checks look for the program's window where the window
-manager put it, in the picture the desktop shows (a compositor's own, read on the Xvfb it
-draws into)."""
+starts (openbox, xfwm4, icewm, fluxbox, i3, mutter and kwin on X11; mutter, GNOME Shell,
+kwin_wayland and weston with the program on their Xwayland or a Wayland client of
+theirs). Window managers place and size windows as they like: the checks look for the
+program's window where the window manager put it, in the picture the desktop shows (a
+compositor's own, read on the Xvfb it draws into)."""
 
 import os
 import time
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, Case, Config, lit_fraction, textured_cube_at, wait_for
+from harness import SCREEN_SIZE, Case, Config, _runs, lit_fraction, textured_cube_at, wait_for
 
 # From the start to the cube on screen: generous, for a loaded machine with two cores
 # running other tests beside this one. How fast the first frame comes is measured by
@@ -254,24 +254,15 @@ def close_button(picture, frame):
         return sum(abs(a - b) for a, b in zip(picture.getpixel((x, y)), colour)) > GLYPH_CONTRAST
 
     # The border's or shadow's last columns aside: from a little inside the right edge.
-    columns = [any(glyph(x, y) for y in range(bar_top + 2, top - 2)) for x in range(left, right - 2)]
+    columns = [any(glyph(x, y) for y in range(bar_top + 2, top - 2))
+               for x in range(left, right - 2)]
     runs = [(start, end) for start, end in _runs(columns) if end - start >= 4]
     if not runs:
         return None
     start, end = runs[-1]
-    rows = [y for y in range(bar_top, top) if any(glyph(x, y) for x in range(left + start, left + end))]
+    rows = [y for y in range(bar_top, top)
+            if any(glyph(x, y) for x in range(left + start, left + end))]
     return (left + (start + end) // 2, (rows[0] + rows[-1]) // 2)
-
-
-def _runs(flags):
-    runs, start = [], None
-    for i, flag in enumerate(flags + [False]):
-        if flag and start is None:
-            start = i
-        elif not flag and start is not None:
-            runs.append((start, i))
-            start = None
-    return runs
 
 
 def run_window_is_new(server, info, old):

@@ -404,8 +404,9 @@ def dialog_box(picture):
     def exactly(channel, value):
         return channel.point(lambda v: 255 if v == value else 0)
 
-    mask = ImageChops.multiply(ImageChops.multiply(exactly(r, DIALOG_BAND[0]), exactly(g, DIALOG_BAND[1])),
-                               exactly(b, DIALOG_BAND[2]))
+    mask = ImageChops.multiply(
+        ImageChops.multiply(exactly(r, DIALOG_BAND[0]), exactly(g, DIALOG_BAND[1])),
+        exactly(b, DIALOG_BAND[2]))
     width, height = mask.size
     rows = mask.resize((1, height), Image.BOX).getdata()
     band_top, bottom = _longest_run([v * width / 255.0 >= 100 for v in rows])

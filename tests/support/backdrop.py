@@ -25,24 +25,26 @@ def main():
     xlib.XDefaultRootWindow.restype = ctypes.c_ulong
     xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
-    xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                         ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                         ctypes.c_ulong]
+    xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                         ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                         ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
     xlib.XInternAtom.restype = ctypes.c_ulong
     xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
-                                     ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    xlib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                     ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
+                                     ctypes.c_int]
     xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     xlib.XFlush.argtypes = [ctypes.c_void_p]
     display = xlib.XOpenDisplay(None)
     if not display:
         print("backdrop: cannot open the display", file=sys.stderr)
         return 1
-    window = xlib.XCreateSimpleWindow(display, xlib.XDefaultRootWindow(display), 0, 0, width, height,
-                                      0, 0, colour)
+    window = xlib.XCreateSimpleWindow(display, xlib.XDefaultRootWindow(display), 0, 0, width,
+                                      height, 0, 0, colour)
     desktop = ctypes.c_ulong(xlib.XInternAtom(display, b"_NET_WM_WINDOW_TYPE_DESKTOP", 0))
-    xlib.XChangeProperty(display, window, xlib.XInternAtom(display, b"_NET_WM_WINDOW_TYPE", 0), XA_ATOM,
-                         32, PROP_MODE_REPLACE, ctypes.byref(desktop), 1)
+    window_type = xlib.XInternAtom(display, b"_NET_WM_WINDOW_TYPE", 0)
+    xlib.XChangeProperty(display, window, window_type, XA_ATOM, 32, PROP_MODE_REPLACE,
+                         ctypes.byref(desktop), 1)
     xlib.XMapWindow(display, window)
     xlib.XFlush(display)
     signal.sigwait({signal.SIGTERM, signal.SIGINT})

@@ -68,7 +68,9 @@ class Desktop:
         self.runtime_dir = tempfile.mkdtemp(prefix="velmorin-desktop-")
         os.chmod(self.runtime_dir, 0o700)
         try:
-            host_size = SCREEN_SIZE if self.kind == "x11" else (SCREEN_SIZE[0], SCREEN_SIZE[1] + POINTER_ROOM)
+            host_size = SCREEN_SIZE
+            if self.kind != "x11":
+                host_size = (SCREEN_SIZE[0], SCREEN_SIZE[1] + POINTER_ROOM)
             self.xvfb, self.host_display = x_server.start_xvfb(host_size, self.xvfb_display())
             self.display = self.host_display
             self._wait_for_x(self.host_display, None, "Xvfb")
@@ -210,7 +212,8 @@ class Desktop:
                 return None
             _wid, x, y, width, height = seen[0]
             return (width, height) == self.screen_size() == SCREEN_SIZE and x >= 0 and \
-                y >= 0 and x + width <= SCREEN_SIZE[0] and y + height <= SCREEN_SIZE[1] + POINTER_ROOM
+                y >= 0 and x + width <= SCREEN_SIZE[0] and \
+                y + height <= SCREEN_SIZE[1] + POINTER_ROOM
 
         try:
             polling.wait_for(one_at_screen_size, START_TIMEOUT, 0.1,
@@ -244,21 +247,22 @@ class Desktop:
     def click(self, x, y):
         """A click at (x, y) of the compositor's screen, the pointer coming into its
         window from the room below it, as a user's would; then the pointer parked."""
-        _wid, left, top = self.output
-        subprocess.run(["xdotool", "mousemove", str(left + x), str(top + SCREEN_SIZE[1] + POINTER_ROOM // 2),
-                        "sleep", "0.1", "mousemove", str(left + x), str(top + y), "sleep", "0.2",
-                        "click", "1", "sleep", "0.2"], env=self._x_env(self.host_display), check=True,
-                       timeout=20)
+        self._pointer_in(x, y, ["sleep", "0.2", "click", "1", "sleep", "0.2"])
         self.park_pointer()
 
     def park_pointer(self):
         """The pointer, which a compositor draws into its picture (over a box that comes
         under it, in the shape the window under it asks for), to the screen's bottom
         right corner, where no window the checks look at comes."""
+        self._pointer_in(SCREEN_SIZE[0] - 2, SCREEN_SIZE[1] - 2, ["sleep", "0.1"])
+
+    def _pointer_in(self, x, y, then):
+        """The pointer from the room below the compositor's window to (x, y) of its
+        screen, and the xdotool steps then."""
         _wid, left, top = self.output
-        corner = (left + SCREEN_SIZE[0] - 2, top + SCREEN_SIZE[1] - 2)
-        subprocess.run(["xdotool", "mousemove", str(corner[0]), str(top + SCREEN_SIZE[1] + POINTER_ROOM // 2),
-                        "sleep", "0.1", "mousemove", str(corner[0]), str(corner[1]), "sleep", "0.1"],
+        below = top + SCREEN_SIZE[1] + POINTER_ROOM // 2
+        subprocess.run(["xdotool", "mousemove", str(left + x), str(below), "sleep", "0.1",
+                        "mousemove", str(left + x), str(top + y)] + then,
                        env=self._x_env(self.host_display), check=True, timeout=20)
 
     def screen_size(self):
@@ -480,7 +484,8 @@ class WestonXwayland(WestonWayland):
 
 
 # A system bus of the desktop's own: anyone may own and call anything on it.
-_SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+_SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
@@ -539,7 +544,8 @@ class GnomeShellWayland(MutterWayland):
         display = self._wait(lambda: self._check_alive("gnome-shell") or _first_match(
             _PUBLIC_DISPLAY, self.log("gnome-shell.log")), "gnome-shell's Xwayland display")
         authorities = self._wait(lambda: glob.glob(
-            os.path.join(self.runtime_dir, ".mutter-Xwaylandauth.*")), "gnome-shell's Xwayland auth file")
+            os.path.join(self.runtime_dir, ".mutter-Xwaylandauth.*")),
+            "gnome-shell's Xwayland auth file")
         self.display, self.xauthority = display, authorities[0]
         self._wait_for_x(self.display, self.xauthority, "gnome-shell's Xwayland")
         self._wait_for_window_manager("gnome-shell")
@@ -630,8 +636,9 @@ class KwinWayland(Desktop):
         self.display = self._wait(display, "kwin's Xwayland display")
         self._wait_for_x(self.display, None, "kwin's Xwayland")
         self._wait_for_window_manager("kwin_wayland")
-        self.spawn([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "backdrop.py"),
-                    str(SCREEN_SIZE[0]), str(SCREEN_SIZE[1]), self.BACKDROP], self.env(), "backdrop.log")
+        backdrop = os.path.join(os.path.dirname(os.path.abspath(__file__)), "backdrop.py")
+        self.spawn([sys.executable, backdrop, str(SCREEN_SIZE[0]), str(SCREEN_SIZE[1]),
+                    self.BACKDROP], self.env(), "backdrop.log")
 
 
 class KwinWaylandNative(KwinWayland):

@@ -19,10 +19,10 @@
 
 #include "platform/user32/dialog/user32_dialog_font.h"
 #include "platform/user32/dialog/user32_dialog_layout.h"
+#include "platform/user32/dialog/user32_dialog_wayland.h"
 #include "platform/user32/dialog/user32_message_box_sdl.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
-#include "platform/user32/wayland/user32_dialog_surface_wayland.h"
 
 namespace user32sdl {
 namespace {
@@ -123,8 +123,8 @@ class MessageBoxWindow {
 
   const MessageDialog& dialog_;
   SDL_Window* owner_;
-  WindowPtr window_;
   std::unique_ptr<WaylandPicture> wayland_;  // on native Wayland: where the box is drawn
+  WindowPtr window_;                         // destroyed first: the buffers outlive its surface
   int canvasWidth_ = 0;                      // the window's size in pixels
   int canvasHeight_ = 0;
   Uint32 windowId_ = 0;
@@ -186,7 +186,9 @@ bool MessageBoxWindow::OpenOnWayland() {
   SDL_ShowWindow(window_.get());
   wayland_ = std::make_unique<WaylandPicture>();
   if (!wayland_->Open(window_.get())) return false;
-  if (owner_ != nullptr && (SDL_GetWindowFlags(owner_) & SDL_WINDOW_SHOWN)) SDL_SetWindowModalFor(window_.get(), owner_);
+  if (owner_ != nullptr && (SDL_GetWindowFlags(owner_) & SDL_WINDOW_SHOWN)) {
+    SDL_SetWindowModalFor(window_.get(), owner_);
+  }
   int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
   SDL_GetWindowSizeInPixels(window_.get(), &pixelWidth, &pixelHeight);

@@ -10,7 +10,7 @@
 // gave its role, its libdecor frame, its buffer scale), on an event queue of our own
 // so that nothing of ours runs in SDL's dispatch. Buffers are kept until the
 // compositor lets go of them. Not implemented: partial damage (the box is small).
-#include "platform/user32/wayland/user32_dialog_surface_wayland.h"
+#include "platform/user32/dialog/user32_dialog_wayland.h"
 
 #include <SDL_syswm.h>
 #include <sys/mman.h>
