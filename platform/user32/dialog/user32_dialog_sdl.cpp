@@ -127,6 +127,7 @@ class MessageBoxWindow {
   WindowPtr window_;                         // destroyed first: the buffers outlive its surface
   int canvasWidth_ = 0;                      // the window's size in pixels
   int canvasHeight_ = 0;
+  int pixelsPerPoint_ = 1;  // the output's scale on Wayland: the screen's size is in points
   Uint32 windowId_ = 0;
   DialogFont font_;
   DialogFont symbolFont_;
@@ -194,6 +195,7 @@ bool MessageBoxWindow::OpenOnWayland() {
   SDL_GetWindowSizeInPixels(window_.get(), &pixelWidth, &pixelHeight);
   const int outputScale = width > 0 ? std::max(1, (pixelWidth + width / 2) / width) : 1;
   if (outputScale > 1) {
+    pixelsPerPoint_ = outputScale;
     if (!LayOut(scale_ * outputScale)) return false;
     // A buffer is a whole number of the scale's pixels each way.
     SDL_SetWindowSize(window_.get(), (layout_.width + outputScale - 1) / outputScale,
@@ -220,7 +222,7 @@ bool MessageBoxWindow::LayOut(double scale) {
   measures.captionWidth = font_.Width(dialog_.caption) * 5 / 4 + static_cast<int>(std::lround(110 * scale));
   SDL_Rect screen{0, 0, 1024, 768};
   SDL_GetDisplayBounds(owner_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(owner_)) : 0, &screen);
-  measures.screenWidth = screen.w;
+  measures.screenWidth = screen.w * pixelsPerPoint_;
   std::vector<std::string> labels;
   for (const MessageBoxButton& button : buttons_) labels.push_back(button.label);
   layout_ = LayOutMessageBox(dialog_.text, MessageBoxIconKind(dialog_.type) != MessageBoxIcon::kNone, labels,
