@@ -78,10 +78,8 @@ class Terminated(Case):
 
 # The same on the compositors, where the boxes are in the compositor's picture: on
 # their Xwayland, and with the program a Wayland client, where no X window names them
-# (harness.PictureDialog). Not weston-xwayland yet: there, in about one run in three,
-# the picture at a failure message's X geometry never settled, for a reason not found
-# yet.
-COMPOSITOR_ROWS = ("mutter-wayland", "gnome-shell-wayland", "kwin-wayland",
+# (harness.PictureDialog).
+COMPOSITOR_ROWS = ("mutter-wayland", "weston-xwayland", "gnome-shell-wayland", "kwin-wayland",
                    "mutter-wayland-native", "weston-wayland", "gnome-shell-wayland-native",
                    "kwin-wayland-native")
 

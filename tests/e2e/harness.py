@@ -272,6 +272,12 @@ class Dialog:
     def picture(self):
         return self.server.grab().crop(self.box)
 
+    def follow(self):
+        """Where the box is now: a window manager may move it after it maps."""
+        info = self.server.window_info(self.wid)
+        if info is not None and info["viewable"]:
+            self.box = (info["x"], info["y"], info["x"] + info["width"], info["y"] + info["height"])
+
     def buttons(self):
         """Centres of the buttons, left to right, found by their lighter fill."""
         picture = self.picture().convert("L")
@@ -372,6 +378,11 @@ class PictureDialog(Dialog):
 
     def bring_forward(self):
         pass
+
+    def follow(self):
+        box = dialog_box(self.server.grab())
+        if box is not None:
+            self.box = box
 
     def has_focus(self):
         """The compositor's window has the X keyboard; it hands it on to the box."""
@@ -493,7 +504,12 @@ def reference_picture(server, message):
 
 def _settled_picture(dialog):
     """The box's picture once it stays the same: a compositor may be showing the box
-    grow into place (weston's zoom), with frames far apart on a busy machine."""
+    grow into place (weston's zoom), with frames far apart on a busy machine, and a
+    window manager may move it after it maps (kwin, weston on Xwayland)."""
+    box = dialog.box
+    dialog.follow()
+    if dialog.box != box:
+        return None
     first = dialog.picture()
     for pause in (0.05, 0.25):
         time.sleep(pause)
