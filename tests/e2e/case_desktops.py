@@ -1,16 +1,16 @@
 """One row of the desktop table: the same checks on every desktop run_e2e.py --desktop
-starts (openbox, xfwm4, icewm, fluxbox, i3, mutter and kwin on X11; mutter and weston
-with the program on their Xwayland or a Wayland client of theirs). Window managers place
-and size windows as they like: the checks look for the program's window where the window
-manager put it, in the picture the desktop shows (a compositor's own, read on the Xvfb it
-draws into)."""
+starts (openbox, xfwm4, icewm, fluxbox, i3, mutter and kwin on X11; mutter, GNOME Shell,
+kwin_wayland and weston with the program on their Xwayland or a Wayland client of
+theirs). Window managers place and size windows as they like: the checks look for the
+program's window where the window manager put it, in the picture the desktop shows (a
+compositor's own, read on the Xvfb it draws into)."""
 
 import os
 import time
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, Case, Config, lit_fraction, textured_cube_at, wait_for
+from harness import SCREEN_SIZE, Case, Config, _runs, lit_fraction, textured_cube_at, wait_for
 
 # From the start to the cube on screen: generous, for a loaded machine with two cores
 # running other tests beside this one. How fast the first frame comes is measured by
@@ -71,14 +71,24 @@ class DesktopRow(Case):
             self.assertEqual(run.exit_code(), 0)
 
     def test_close_button_ends_with_exit_code_0(self):
-        if not self.server.desktop.title_bars:
-            # A Wayland client draws its own title bar (SDL through libdecor), which
-            # this check does not find in the compositor's picture yet.
-            self.skipTest("the title bar the program draws on %s is not looked for here"
-                          % self.server.desktop.name)
         run = self.start(b"fullscreen=n\n")
         wid, _info = self.wait_program_window(run, full_screen=False)
         run.wait_cube(timeout=FIRST_FRAME_TIMEOUT)
+        if wid is None:
+            # A Wayland client's title bar (libdecor's, drawn by SDL, or the
+            # compositor's own) is in the compositor's picture only: its close
+            # button is found there and clicked, as a user would.
+            picture = self.server.grab()
+            button = close_button(picture, run.client_box())
+            if button is None:
+                evidence = os.path.join(os.path.dirname(run.directory),
+                                        "velmorin-e2e-title-%d.png" % os.getpid())
+                picture.save(evidence)
+                self.fail("no close button found above the frame at %s (%s)"
+                          % (run.client_box(), evidence))
+            self.server.desktop.click(*button)
+            self.assertEqual(run.exit_code(), 0)
+            return
         supported = self.server.run(["xprop", "-root", "_NET_SUPPORTED"], check=False).stdout
         if "_NET_CLOSE_WINDOW" in supported:
             self.server.run(["wmctrl", "-i", "-c", wid])  # the window manager closes it
@@ -221,6 +231,38 @@ class DesktopRow(Case):
             return [bar for bar in bars if lit_fraction(picture, bar) >= 0.001]
         wait_for(lambda: not lit_bars(), what="nothing over the full-screen window in the "
                  "letterbox bars %s" % (bars,))
+
+
+TITLE_BAR_MAX = 60  # rows above the frame a title bar may take
+GLYPH_CONTRAST = 60  # how far a button's glyph is from the title bar's own colour
+
+
+def close_button(picture, frame):
+    """The centre of the close button on the title bar above frame (the client area),
+    or None: the title bar is the run of rows above the frame whose left end has the
+    colour of the row just above it; the close button is the rightmost glyph on it."""
+    left, top, right, _bottom = frame
+    colour = picture.getpixel((left + 4, top - 1))
+    bar_top = top - 1
+    while bar_top > 0 and top - bar_top < TITLE_BAR_MAX and \
+            picture.getpixel((left + 4, bar_top - 1)) == colour:
+        bar_top -= 1
+    if top - bar_top < 12:
+        return None
+
+    def glyph(x, y):
+        return sum(abs(a - b) for a, b in zip(picture.getpixel((x, y)), colour)) > GLYPH_CONTRAST
+
+    # The border's or shadow's last columns aside: from a little inside the right edge.
+    columns = [any(glyph(x, y) for y in range(bar_top + 2, top - 2))
+               for x in range(left, right - 2)]
+    runs = [(start, end) for start, end in _runs(columns) if end - start >= 4]
+    if not runs:
+        return None
+    start, end = runs[-1]
+    rows = [y for y in range(bar_top, top)
+            if any(glyph(x, y) for x in range(left + start, left + end))]
+    return (left + (start + end) // 2, (rows[0] + rows[-1]) // 2)
 
 
 def run_window_is_new(server, info, old):

@@ -4,8 +4,8 @@ machine has zenity (see harness.zenity_states)."""
 import os
 import signal
 
-from harness import (NO_SCENE_EN, NO_TEXTURE, QUESTION_EN, Case, reference_picture, wait_for,
-                     zenity_states)
+from harness import (NO_SCENE_EN, NO_TEXTURE, QUESTION_EN, Case, find_dialog, reference_picture,
+                     wait_for, zenity_states)
 
 YES_MODE, NO_MODE = "full screen", "windowed"
 
@@ -72,5 +72,29 @@ class Terminated(Case):
         # error only.
         self.assertEqual(run.exit_code(), 1)
         self.assertTrue(dialog.gone())
-        self.assertEqual([w for w in self.server.top_windows() if w[1] == NO_TEXTURE[0]], [])
+        self.assertIsNone(find_dialog(self.server, NO_TEXTURE[0]))
         self.assertIn("%s: %s" % NO_TEXTURE[:2], run.stderr().splitlines())
+
+
+# The same on the compositors, where the boxes are in the compositor's picture: on
+# their Xwayland, and with the program a Wayland client, where no X window names them
+# (harness.PictureDialog).
+COMPOSITOR_ROWS = ("mutter-wayland", "weston-xwayland", "gnome-shell-wayland", "kwin-wayland",
+                   "mutter-wayland-native", "weston-wayland", "gnome-shell-wayland-native",
+                   "kwin-wayland-native")
+
+
+class KeyboardAnswersOnCompositors(KeyboardAnswers):
+    group = "wm"
+    desktops = COMPOSITOR_ROWS
+
+    def setUp(self):
+        super().setUp()
+        # Where the compositor draws the pointer, over the box it would differ from
+        # the reference's (each window asks for its own pointer).
+        self.server.desktop.park_pointer()
+
+
+class TerminatedOnCompositors(Terminated):
+    group = "wm"
+    desktops = COMPOSITOR_ROWS

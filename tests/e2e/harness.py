@@ -274,6 +274,12 @@ class Dialog:
     def picture(self):
         return self.server.grab().crop(self.box)
 
+    def follow(self):
+        """Where the box is now: a window manager may move it after it maps."""
+        info = self.server.window_info(self.wid)
+        if info is not None and info["viewable"]:
+            self.box = (info["x"], info["y"], info["x"] + info["width"], info["y"] + info["height"])
+
     def buttons(self):
         """Centres of the buttons, left to right, found by their lighter fill."""
         picture = self.picture().convert("L")
@@ -351,6 +357,87 @@ class Dialog:
         return focused.isdigit() and int(focused) == int(self.wid, 16)
 
 
+# The box's colours (user32_dialog_sdl.cpp): its message on white, its buttons on a
+# band of this grey below, which none of the compositors' desktops or title bars has.
+DIALOG_WHITE = (255, 255, 255)
+DIALOG_BAND = (240, 240, 240)
+
+
+class PictureDialog(Dialog):
+    """A message box of a Wayland client, as the compositor's picture shows it: its
+    client area is the white message above the grey band of buttons. The compositor
+    stacks it and gives it the keyboard as it maps (the program cannot ask for
+    either); keys reach it through the compositor's window on the Xvfb."""
+
+    @classmethod
+    def find(cls, server, caption):
+        picture = server.grab()
+        box = dialog_box(picture)
+        if box is None:
+            return None
+        info = {"x": box[0], "y": box[1], "width": box[2] - box[0], "height": box[3] - box[1]}
+        return cls(server, None, caption, info)
+
+    def bring_forward(self):
+        pass
+
+    def follow(self):
+        box = dialog_box(self.server.grab())
+        if box is not None:
+            self.box = box
+
+    def has_focus(self):
+        """The compositor's window has the X keyboard; it hands it on to the box."""
+        output = self.server.desktop.output[0]
+        self.server.focus(output)
+        return True
+
+    def dismiss(self):
+        self.server.focus(self.server.desktop.output[0])
+        self.words = self.text_area()
+        self.server.run(["xdotool", "key", "Return"], check=False)
+        wait_for(self.gone, what="the dialog %r to close" % self.caption)
+
+    def gone(self):
+        box = dialog_box(self.server.grab())
+        if box != self.box:
+            return True
+        words = getattr(self, "words", None)
+        return words is not None and \
+            ImageChops.difference(self.text_area(), words).getbbox() is not None
+
+
+def dialog_box(picture):
+    """The client area of the one message box in a picture, or None: the band of its
+    grey (the longest run of rows with a long stretch of it, then of columns with it in
+    the band's first rows: a pixel of that grey elsewhere, in a panel's lettering, is
+    no band), up to the top of the white above it."""
+    r, g, b = picture.split()
+
+    def exactly(channel, value):
+        return channel.point(lambda v: 255 if v == value else 0)
+
+    mask = ImageChops.multiply(
+        ImageChops.multiply(exactly(r, DIALOG_BAND[0]), exactly(g, DIALOG_BAND[1])),
+        exactly(b, DIALOG_BAND[2]))
+    width, height = mask.size
+    rows = mask.resize((1, height), Image.BOX).getdata()
+    band_top, bottom = _longest_run([v * width / 255.0 >= 100 for v in rows])
+    if bottom - band_top < 10:
+        return None
+    # The band's first rows are above its buttons: the grey from edge to edge.
+    columns = mask.crop((0, band_top, width, band_top + 4)).resize((width, 1), Image.BOX).getdata()
+    left, right = _longest_run([v >= 250 for v in columns])
+    if right - left < 100:
+        return None
+    top = band_top
+    while top > 0 and picture.getpixel((left + 1, top - 1)) == DIALOG_WHITE:
+        top -= 1
+    if band_top - top < 20:
+        return None
+    return (left, top, right, bottom)
+
+
 def _runs(flags):
     runs, start = [], None
     for i, flag in enumerate(flags + [False]):
@@ -383,7 +470,11 @@ def window_pid(server, wid):
 
 def find_dialog(server, caption, pid=None):
     """The viewable dialog called caption, of process pid where given: the program's
-    dialog and its reference picture have the same caption."""
+    dialog and its reference picture have the same caption. A Wayland client's box has
+    no X window to name it: it is the one box in the compositor's picture (the suite
+    shows one at a time), found by its colours."""
+    if server.wayland_client:
+        return PictureDialog.find(server, caption)
     for wid, info in server.viewable_windows(caption):
         if pid is None or window_pid(server, wid) == pid:
             return Dialog(server, wid, caption, info)
@@ -414,11 +505,19 @@ def reference_picture(server, message):
 
 
 def _settled_picture(dialog):
+    """The box's picture once it stays the same: a compositor may be showing the box
+    grow into place (weston's zoom), with frames far apart on a busy machine, and a
+    window manager may move it after it maps (kwin, weston on Xwayland)."""
+    box = dialog.box
+    dialog.follow()
+    if dialog.box != box:
+        return None
     first = dialog.picture()
-    time.sleep(0.05)
-    second = dialog.picture()
-    if ImageChops.difference(first, second).getbbox() is None and first.getextrema() != (
-            (0, 0), (0, 0), (0, 0)):
+    for pause in (0.05, 0.25):
+        time.sleep(pause)
+        if ImageChops.difference(first, dialog.picture()).getbbox() is not None:
+            return None
+    if first.getextrema() != ((0, 0), (0, 0), (0, 0)):
         return first
     return None
 
@@ -619,6 +718,9 @@ class Run:
         return self.window
 
     def wait_windowed(self, width, height, timeout=START_TIMEOUT):
+        if self.server.desktop is not None:  # its window manager places it: the size tells
+            return self.wait_window(lambda info: (info["width"], info["height"]) == (width, height),
+                                    timeout, "a %d x %d window" % (width, height))
         return self.wait_window(
             lambda info: (info["x"], info["y"], info["width"], info["height"]) ==
             (CLIENT_ORIGIN[0], CLIENT_ORIGIN[1], width, height), timeout,
@@ -680,6 +782,9 @@ class Run:
         dialog = wait_for(found, timeout, 0.05, "the dialog %r" % caption)
         dialog.bring_forward()
         wait_for(lambda: _settled_picture(dialog), what="the dialog %r to draw" % caption)
+        if isinstance(dialog, PictureDialog):
+            # The next box may come at the same place: its words tell it apart.
+            dialog.words = dialog.text_area()
         return dialog
 
     def llvmpipe_ticks(self):

@@ -10,8 +10,10 @@
 desktop: cases that need no window manager, sharing one Xvfb.
 wm:      cases that need a window manager, on one desktop of tests/support/desktops.py
          (--desktop: openbox, xfwm4, icewm, fluxbox, i3, mutter-x11, kwin-x11, mutter-wayland,
-         weston-xwayland, mutter-wayland-native, weston-wayland; openbox by default). A
-         desktop that does not start fails the group, with what it logged.
+         weston-xwayland, gnome-shell-wayland, kwin-wayland, and the native rows
+         mutter-wayland-native, weston-wayland, gnome-shell-wayland-native,
+         kwin-wayland-native; openbox by default). A desktop that does not start fails
+         the group, with what it logged.
 gl:      OpenGL drivers that offer less, made with Mesa's switches (and servers of
          their own where the server is the difference).
 --save-images writes the README's pictures (windowed cube, wireframe) as PNG.

@@ -17,6 +17,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -24,6 +25,9 @@ import polling
 import x_server
 
 SCREEN_SIZE = (1280, 1024)
+# A compositor's Xvfb has these rows more, below its window: the pointer enters the
+# window from there, and a compositor on X11 follows the pointer only once it has.
+POINTER_ROOM = 32
 START_TIMEOUT = 30.0
 
 
@@ -47,10 +51,6 @@ class Desktop:
     readable_screen = True
     kind = "x11"
     private_namespace = False  # needs a mount and network namespace of its own
-    # Title bars with a close button that the table's check can press. On Wayland
-    # itself SDL draws its own (libdecor), which that check does not look for yet
-    # (tests/platform/user32/user32_on_wayland_test.py clicks them).
-    title_bars = True
 
     def __init__(self):
         self.xvfb = None
@@ -74,7 +74,10 @@ class Desktop:
         self.runtime_dir = tempfile.mkdtemp(prefix="velmorin-desktop-")
         os.chmod(self.runtime_dir, 0o700)
         try:
-            self.xvfb, self.host_display = x_server.start_xvfb(SCREEN_SIZE, self.xvfb_display())
+            host_size = SCREEN_SIZE
+            if self.kind != "x11":
+                host_size = (SCREEN_SIZE[0], SCREEN_SIZE[1] + POINTER_ROOM)
+            self.xvfb, self.host_display = x_server.start_xvfb(host_size, self.xvfb_display())
             self.display = self.host_display
             self._wait_for_x(self.host_display, None, "Xvfb")
             subprocess.run(["xsetroot", "-solid", "black"], env=self._x_env(self.host_display),
@@ -176,8 +179,13 @@ class Desktop:
 
         def answers():
             self._check_alive(what)
-            return subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+            # An Xwayland started on demand (gnome-shell's) holds the first client
+            # until it is up: on a busy machine longer than one try waits.
+            try:
+                return subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
 
         self._wait(answers, "%s to answer on %s" % (what, display))
 
@@ -210,7 +218,8 @@ class Desktop:
                 return None
             _wid, x, y, width, height = seen[0]
             return (width, height) == self.screen_size() == SCREEN_SIZE and x >= 0 and \
-                y >= 0 and x + width <= SCREEN_SIZE[0] and y + height <= SCREEN_SIZE[1]
+                y >= 0 and x + width <= SCREEN_SIZE[0] and \
+                y + height <= SCREEN_SIZE[1] + POINTER_ROOM
 
         try:
             polling.wait_for(one_at_screen_size, START_TIMEOUT, 0.1,
@@ -240,6 +249,27 @@ class Desktop:
             return answer.isdigit() and int(answer) == int(self.output[0], 16)
 
         self._wait(focused, "the keyboard focus on %s's window" % self.name)
+
+    def click(self, x, y):
+        """A click at (x, y) of the compositor's screen, the pointer coming into its
+        window from the room below it, as a user's would; then the pointer parked."""
+        self._pointer_in(x, y, ["sleep", "0.2", "click", "1", "sleep", "0.2"])
+        self.park_pointer()
+
+    def park_pointer(self):
+        """The pointer, which a compositor draws into its picture (over a box that comes
+        under it, in the shape the window under it asks for), to the screen's bottom
+        right corner, where no window the checks look at comes."""
+        self._pointer_in(SCREEN_SIZE[0] - 2, SCREEN_SIZE[1] - 2, ["sleep", "0.1"])
+
+    def _pointer_in(self, x, y, then):
+        """The pointer from the room below the compositor's window to (x, y) of its
+        screen, and the xdotool steps then."""
+        _wid, left, top = self.output
+        below = top + SCREEN_SIZE[1] + POINTER_ROOM // 2
+        subprocess.run(["xdotool", "mousemove", str(left + x), str(below), "sleep", "0.1",
+                        "mousemove", str(left + x), str(top + y)] + then,
+                       env=self._x_env(self.host_display), check=True, timeout=20)
 
     def screen_size(self):
         """The size of the compositor's screen as its clients see it: its Xwayland's
@@ -404,7 +434,6 @@ class MutterWaylandNative(MutterWayland):
 
     name = "mutter-wayland-native"
     kind = "wayland"
-    title_bars = False
 
 
 class WestonWayland(Desktop):
@@ -414,7 +443,6 @@ class WestonWayland(Desktop):
     packages = ("weston",)
     readable_screen = False
     kind = "wayland"
-    title_bars = False
 
     def commands(self):
         return ["weston"]
@@ -444,7 +472,6 @@ class WestonXwayland(WestonWayland):
     name = "weston-xwayland"
     packages = ("weston", "xwayland")
     kind = "xwayland"
-    title_bars = True
     private_namespace = True
 
     def commands(self):
@@ -462,9 +489,176 @@ class WestonXwayland(WestonWayland):
         self._wait_for_window_manager("weston")
 
 
+# A system bus of the desktop's own: anyone may own and call anything on it.
+_SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_requested_reply="true"/>
+  </policy>
+</busconfig>
+"""
+
+
+class GnomeShellWayland(MutterWayland):
+    """GNOME Shell as a nested Wayland compositor (top bar, overview, its focus rules),
+    SDL's clients on its Xwayland. It asks the system bus for the login manager at
+    start and ends without one: a private system bus is given (DBUS_SYSTEM_BUS_ADDRESS),
+    on which the shell finds no login manager and goes on. It opens on the overview,
+    which a user leaves with Esc."""
+
+    name = "gnome-shell-wayland"
+    packages = ("gnome-shell", "xwayland", "dbus", "dbus-bin")
+
+    def commands(self):
+        return ["dbus-run-session", "dbus-daemon", "gnome-shell", "Xwayland"]
+
+    def start(self):
+        super().start()
+        try:
+            self._leave_overview()
+        except Exception:
+            self.stop()
+            raise
+        return self
+
+    def launch(self):
+        socket = os.path.join(self.runtime_dir, "system_bus_socket")
+        config = os.path.join(self.runtime_dir, "system-bus.conf")
+        with open(config, "w") as handle:
+            handle.write(_SYSTEM_BUS_CONFIG % socket)
+        self.spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"],
+                   self._x_env(self.host_display), "system-bus.log")
+        self._wait(lambda: self._check_alive("the system bus") or os.path.exists(socket),
+                   "the private system bus")
+        env = self._x_env(self.host_display)
+        env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + socket
+        env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = "%dx%d" % SCREEN_SIZE
+        self.spawn(["dbus-run-session", "--", "gnome-shell", "--nested", "--wayland",
+                    "--wayland-display=" + WAYLAND_SOCKET], env, "gnome-shell.log")
+        display = self._wait(lambda: self._check_alive("gnome-shell") or _first_match(
+            _PUBLIC_DISPLAY, self.log("gnome-shell.log")), "gnome-shell's Xwayland display")
+        authorities = self._wait(lambda: glob.glob(
+            os.path.join(self.runtime_dir, ".mutter-Xwaylandauth.*")),
+            "gnome-shell's Xwayland auth file")
+        self.display, self.xauthority = display, authorities[0]
+        self._wait_for_x(self.display, self.xauthority, "gnome-shell's Xwayland")
+        self._wait_for_window_manager("gnome-shell")
+
+    def _leave_overview(self):
+        """Esc until the overview has gone: then the screen's left edge shows the
+        desktop's background, as its middle does (in the overview the middle is a
+        workspace's picture on the shell's dark grey)."""
+        host = self._x_env(self.host_display)
+
+        def on_the_desktop():
+            self._check_alive(self.name)
+            picture = self.picture()
+            middle = (SCREEN_SIZE[0] // 2, SCREEN_SIZE[1] // 2)
+            if picture.getpixel((2, middle[1])) == picture.getpixel(middle):
+                time.sleep(0.5)  # the overview's animation ends where it began
+                again = self.picture()
+                return again.getpixel((2, middle[1])) == again.getpixel(middle)
+            subprocess.run(["xdotool", "key", "Escape"], env=host, check=False, timeout=10)
+            return False
+
+        self._wait(on_the_desktop, "gnome-shell to leave its overview")
+
+
+class GnomeShellWaylandNative(GnomeShellWayland):
+    """The same GNOME Shell, the program its Wayland client."""
+
+    name = "gnome-shell-wayland-native"
+    kind = "wayland"
+
+
+_CAP_SYS_RESOURCE = 24
+
+
+def _bounding_set_has(capability):
+    try:
+        with open("/proc/self/status") as handle:
+            for line in handle:
+                if line.startswith("CapBnd:"):
+                    return bool(int(line.split()[1], 16) >> capability & 1)
+    except OSError:
+        pass
+    return True
+
+
+class KwinWayland(Desktop):
+    """KDE Plasma's compositor, kwin_wayland, nested on the Xvfb with its Breeze title
+    bars, SDL's clients on its Xwayland. Debian gives the binary the cap_sys_resource
+    file capability, which exec refuses (EPERM) where the bounding set lacks it (a
+    container): there a copy without it runs. Without plasmashell the screen is
+    black, the program's own clear colour: a desktop window (backdrop.py) stands in
+    for the wallpaper."""
+
+    name = "kwin-wayland"
+    packages = ("kwin-wayland", "kwin-style-breeze", "xwayland", "dbus", "dbus-bin")
+    readable_screen = False
+    kind = "xwayland"
+    BACKDROP = "1d5e8c"
+
+    def commands(self):
+        return ["dbus-run-session", "kwin_wayland", "Xwayland"]
+
+    def launch(self):
+        binary = shutil.which("kwin_wayland")
+        if not _bounding_set_has(_CAP_SYS_RESOURCE):
+            copy = os.path.join(self.runtime_dir, "kwin_wayland")
+            shutil.copy(binary, copy)  # its contents and mode: no extended attributes
+            binary = copy
+        # kwin tells the programs it starts where its Xwayland is: this one writes it down.
+        announced = os.path.join(self.runtime_dir, "xwayland-display")
+        announce = os.path.join(self.runtime_dir, "announce-xwayland")
+        with open(announce, "w") as handle:
+            handle.write('#!/bin/sh\necho "$DISPLAY" > %s.tmp && mv %s.tmp %s\nexec sleep 86400\n'
+                         % (announced, announced, announced))
+        os.chmod(announce, 0o700)
+        self.spawn(["dbus-run-session", "--", binary, "--x11-display", self.host_display,
+                    "--xwayland", "--socket", WAYLAND_SOCKET, "--width", str(SCREEN_SIZE[0]),
+                    "--height", str(SCREEN_SIZE[1]), "--no-lockscreen", announce],
+                   self._x_env(self.host_display), "kwin.log")
+
+        def display():
+            self._check_alive("kwin_wayland")
+            try:
+                with open(announced) as handle:
+                    return handle.read().strip() or None
+            except OSError:
+                return None
+        self.display = self._wait(display, "kwin's Xwayland display")
+        self._wait_for_x(self.display, None, "kwin's Xwayland")
+        self._wait_for_window_manager("kwin_wayland")
+        backdrop = os.path.join(os.path.dirname(os.path.abspath(__file__)), "backdrop.py")
+        self.spawn([sys.executable, backdrop, str(SCREEN_SIZE[0]), str(SCREEN_SIZE[1]),
+                    self.BACKDROP], self.env(), "backdrop.log")
+
+
+class KwinWaylandNative(KwinWayland):
+    """The same kwin_wayland, the program its Wayland client: kwin draws its title bar
+    (server-side decoration), as it does for its X clients."""
+
+    name = "kwin-wayland-native"
+    kind = "wayland"
+
+
 DESKTOPS = {kind.name: kind for kind in
             (Openbox, Xfwm4, Icewm, Fluxbox, I3, MutterX11, KwinX11, MutterWayland, WestonXwayland,
-             MutterWaylandNative, WestonWayland)}
+             MutterWaylandNative, WestonWayland, GnomeShellWayland, GnomeShellWaylandNative,
+             KwinWayland, KwinWaylandNative)}
 
 
 def _window_geometry(wid, env):

@@ -1,6 +1,7 @@
 // Implements the message box's window: an SDL window of our own, drawn in software
-// into its window surface (never through OpenGL: the device's GL context stays the
-// current one), with Windows' keyboard (MessageBoxKey), buttons pressed by a click
+// into its window surface, or on native Wayland (where SDL has none) into buffers of
+// ours on its Wayland surface; never through OpenGL: the device's GL context stays the
+// current one. With Windows' keyboard (MessageBoxKey), buttons pressed by a click
 // released over them, the focus drawn as a blue border and a dotted rectangle, and
 // SIGTERM ending it. While it is up, the owner's input is dropped, as Windows
 // disables the owner, and everything else that arrives for the program's windows
@@ -12,11 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/user32/dialog/user32_dialog_font.h"
 #include "platform/user32/dialog/user32_dialog_layout.h"
+#include "platform/user32/dialog/user32_dialog_wayland.h"
 #include "platform/user32/dialog/user32_message_box_sdl.h"
 #include "platform/user32/standin_window.h"
 #include "platform/user32/user32_internal_sdl.h"
@@ -116,10 +119,15 @@ class MessageBoxWindow {
   void HandleButton(const SDL_MouseButtonEvent& button);
   void KeepForTheQueue(const SDL_Event& event);
   void GiveFocusBack();
+  bool OpenOnWayland();
 
   const MessageDialog& dialog_;
   SDL_Window* owner_;
-  WindowPtr window_;
+  std::unique_ptr<WaylandPicture> wayland_;  // on native Wayland: where the box is drawn
+  WindowPtr window_;                         // destroyed first: the buffers outlive its surface
+  int canvasWidth_ = 0;                      // the window's size in pixels
+  int canvasHeight_ = 0;
+  int pixelsPerPoint_ = 1;  // the output's scale on Wayland: the screen's size is in points
   Uint32 windowId_ = 0;
   DialogFont font_;
   DialogFont symbolFont_;
@@ -134,13 +142,20 @@ class MessageBoxWindow {
 
 bool MessageBoxWindow::Open() {
   buttons_ = MessageBoxButtons(dialog_.type);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  // On Wayland the window's pixels are the output's: its size in pixels tells the scale.
   window_.reset(SDL_CreateWindow(Utf8FromLatin1(dialog_.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                 SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN));
+                                 SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                 SDL_WINDOW_HIDDEN | (wayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0)));
   if (window_ == nullptr) return false;
   windowId_ = SDL_GetWindowID(window_.get());
   const DialogDpi dpi = ReadDialogDpi(window_.get());
   if (!LayOut(DialogScale(dpi.xft, dpi.screen))) return false;
   SDL_SetWindowSize(window_.get(), layout_.width, layout_.height);
+  canvasWidth_ = layout_.width;
+  canvasHeight_ = layout_.height;
+  if (wayland) return OpenOnWayland();
   Place();
   MarkAsDialog(window_.get(), owner_, MessageBoxCancelResult(dialog_.type) != 0);
   if (owner_ != nullptr) SDL_SetWindowModalFor(window_.get(), owner_);
@@ -164,6 +179,36 @@ bool MessageBoxWindow::Open() {
   return true;
 }
 
+// The compositor places the box: on its owner where it honours the owner as the
+// toplevel's parent (which needs both shown), else where it puts new windows. The
+// scale is the output's, known once the window is shown: the box is laid out again
+// at that scale, in pixels, and its size in the output's units set from it.
+bool MessageBoxWindow::OpenOnWayland() {
+  SDL_ShowWindow(window_.get());
+  wayland_ = std::make_unique<WaylandPicture>();
+  if (!wayland_->Open(window_.get())) return false;
+  if (owner_ != nullptr && (SDL_GetWindowFlags(owner_) & SDL_WINDOW_SHOWN)) {
+    SDL_SetWindowModalFor(window_.get(), owner_);
+  }
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixelWidth, &pixelHeight);
+  const int outputScale = width > 0 ? std::max(1, (pixelWidth + width / 2) / width) : 1;
+  if (outputScale > 1) {
+    pixelsPerPoint_ = outputScale;
+    if (!LayOut(scale_ * outputScale)) return false;
+    // A buffer is a whole number of the scale's pixels each way.
+    SDL_SetWindowSize(window_.get(), (layout_.width + outputScale - 1) / outputScale,
+                      (layout_.height + outputScale - 1) / outputScale);
+    SDL_GetWindowSizeInPixels(window_.get(), &pixelWidth, &pixelHeight);
+  }
+  canvasWidth_ = std::max(layout_.width, pixelWidth);
+  canvasHeight_ = std::max(layout_.height, pixelHeight);
+  Draw();
+  SDL_RaiseWindow(window_.get());
+  return true;
+}
+
 bool MessageBoxWindow::LayOut(double scale) {
   scale_ = scale;
   if (!font_.Open(static_cast<int>(std::lround(kTextPixels * scale)))) return false;
@@ -177,7 +222,7 @@ bool MessageBoxWindow::LayOut(double scale) {
   measures.captionWidth = font_.Width(dialog_.caption) * 5 / 4 + static_cast<int>(std::lround(110 * scale));
   SDL_Rect screen{0, 0, 1024, 768};
   SDL_GetDisplayBounds(owner_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(owner_)) : 0, &screen);
-  measures.screenWidth = screen.w;
+  measures.screenWidth = screen.w * pixelsPerPoint_;
   std::vector<std::string> labels;
   for (const MessageBoxButton& button : buttons_) labels.push_back(button.label);
   layout_ = LayOutMessageBox(dialog_.text, MessageBoxIconKind(dialog_.type) != MessageBoxIcon::kNone, labels,
@@ -258,18 +303,22 @@ void MessageBoxWindow::DrawButton(SDL_Surface* canvas, size_t index) {
 }
 
 void MessageBoxWindow::Draw() {
-  SDL_Surface* target = SDL_GetWindowSurface(window_.get());
-  if (target == nullptr) return;
-  SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, layout_.width, layout_.height, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_Surface* target = wayland_ != nullptr ? nullptr : SDL_GetWindowSurface(window_.get());
+  if (wayland_ == nullptr && target == nullptr) return;
+  SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, canvasWidth_, canvasHeight_, 32, SDL_PIXELFORMAT_ARGB8888));
   if (canvas == nullptr) return;
-  FillRect(canvas.get(), {0, 0, layout_.width, layout_.bandY}, kMessageColour);
-  FillRect(canvas.get(), {0, layout_.bandY, layout_.width, layout_.height - layout_.bandY}, kBandColour);
+  FillRect(canvas.get(), {0, 0, canvasWidth_, layout_.bandY}, kMessageColour);
+  FillRect(canvas.get(), {0, layout_.bandY, canvasWidth_, canvasHeight_ - layout_.bandY}, kBandColour);
   if (layout_.hasIcon) DrawIcon(canvas.get());
   for (size_t i = 0; i < layout_.lines.size(); ++i) {
     font_.Draw(canvas.get(), layout_.textX, layout_.textY + static_cast<int>(i) * font_.LineHeight(), layout_.lines[i],
                kTextColour);
   }
   for (size_t i = 0; i < layout_.buttons.size(); ++i) DrawButton(canvas.get(), i);
+  if (wayland_ != nullptr) {
+    wayland_->Show(canvas.get());
+    return;
+  }
   SDL_BlitSurface(canvas.get(), nullptr, target, nullptr);
   SDL_UpdateWindowSurface(window_.get());
 }
@@ -352,6 +401,7 @@ int MessageBoxWindow::Run() {
     if (SdlEventWindowId(later) != windowId_) kept_.push_back(later);
   }
   window_.reset();
+  wayland_.reset();  // its buffers outlive the surface they were on
   GiveFocusBack();
   if (!kept_.empty()) SDL_PeepEvents(kept_.data(), static_cast<int>(kept_.size()), SDL_ADDEVENT, 0, 0);
   return TerminateRequested() ? 0 : result_;

@@ -1,7 +1,7 @@
 // Implements what the message box asks of X11 below SDL: its window type and the
 // window manager functions it allows (_NET_WM_WINDOW_TYPE, _MOTIF_WM_HINTS, the
 // transient owner), and the display's dpi. Not implemented: the same on Wayland
-// (SDL 2.26 has no dialog role there; the box is an ordinary toplevel).
+// (SDL 2.26 has no dialog role there; the box is a toplevel with its owner as parent).
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -65,6 +65,11 @@ DialogDpi ReadDialogDpi(SDL_Window* dialog) {
     if (millimetres > 0) dpi.screen = DisplayWidth(display, screen) * 25.4 / millimetres;
     return dpi;
   }
+  // A Wayland output's size in millimetres says nothing of the text's size there: its
+  // scale does, which the box takes from its window once shown.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (dialog != nullptr && SDL_GetWindowWMInfo(dialog, &info) && info.subsystem == SDL_SYSWM_WAYLAND) return dpi;
   float diagonal = 0;
   if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0 && diagonal > 0) dpi.screen = diagonal;
   return dpi;

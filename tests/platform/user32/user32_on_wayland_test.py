@@ -47,10 +47,9 @@ DISTINCT = 96
 
 class NativeCompositor(desktops.Desktop):
     """A Wayland compositor drawing into an Xvfb window, without Xwayland: its clients
-    are native Wayland ones. Unlike the desktop table's weston-wayland and
-    mutter-wayland-native, whose windows fill their Xvfb, the window leaves room for
-    the pointer outside it (OUTPUT_SIZE); started as the table starts a window manager
-    (kind "x11"), so the test finds that window itself."""
+    are native Wayland ones. As in the desktop table's compositor rows, the window
+    leaves room for the pointer outside it (OUTPUT_SIZE); started as the table starts
+    a window manager (kind "x11"), so the test finds that window itself."""
 
     def launch(self):
         self.spawn(self.argv(), self.compositor_env(), "compositor.log")
