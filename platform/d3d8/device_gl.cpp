@@ -151,6 +151,11 @@ bool DeviceGl::Initialise() {
   keepsPresentedCopy_ = !screenReadable_ && limits().features.offscreenTargets;
   windowHoldsFormat_ = !NeedsOwnColorTarget(params_.BackBufferFormat) ||
                        WindowHasFormat(params_.BackBufferFormat);
+  // A driver without targets draws a stencil format into the window all the same: the
+  // device offers no stencil test, so only a stencil clear would ever touch it.
+  GLint stencilBits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  windowHoldsDepth_ = !hasStencil_ || stencilBits > 0 || !limits().features.offscreenTargets;
   const char* driver = SDL_GetCurrentVideoDriver();
   fixedSurface_ = driver && std::strcmp(driver, "offscreen") == 0;
   GLint surface[4] = {};

@@ -163,6 +163,8 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   bool hasStencil_ = false;
   // 8 bits a channel, or a 16-bit window for a 16-bit back buffer
   bool windowHoldsFormat_ = false;
+  // The window has the stencil the depth format has (windows have none; see FramePicture).
+  bool windowHoldsDepth_ = true;
   // SDL's offscreen driver keeps a window's GL surface at its first size.
   bool fixedSurface_ = false;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;

@@ -116,8 +116,10 @@ void DeviceGl::PrepareScaledFullscreen() {
   const int width = static_cast<int>(params_.BackBufferWidth);
   const int height = static_cast<int>(params_.BackBufferHeight);
   // Nothing to scale: full screen at the desktop's size, or in a mode of the frame's.
-  if (width < 3 || height < 3 ||
-      (width == static_cast<int>(mode_.Width) && height == static_cast<int>(mode_.Height)) ||
+  // (A windowed device has no mode of its own: the desktop's is the one to compare.)
+  D3DDISPLAYMODE desktop = {};
+  if (width < 3 || height < 3 || !DesktopMode(&desktop) ||
+      (width == static_cast<int>(desktop.Width) && height == static_cast<int>(desktop.Height)) ||
       StandInFullscreenSwitchesMode(window_, width, height))
     return;
   GlPixels pixels;

@@ -19,7 +19,7 @@ namespace d3dgl {
 FrameTarget DeviceGl::FrameTargetAt(int drawableW, int drawableH) const {
   const bool sameSize = static_cast<int>(params_.BackBufferWidth) == drawableW &&
                         static_cast<int>(params_.BackBufferHeight) == drawableH;
-  return FrameTargetFor({samples_, windowHoldsFormat_, sameSize});
+  return FrameTargetFor({samples_, windowHoldsFormat_, sameSize, windowHoldsDepth_});
 }
 
 bool DeviceGl::NeedsOffscreenTarget(int drawableW, int drawableH) const {

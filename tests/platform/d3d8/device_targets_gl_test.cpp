@@ -9,16 +9,19 @@ namespace {
 
 class RenderTargetGlTest : public DeviceTest {
  protected:
-  // OpenGL objects the device made for two frames of this format.
-  int ObjectsForTwoFrames(D3DFORMAT format) {
+  // OpenGL objects the device made for two frames of these formats.
+  int ObjectsForTwoFrames(D3DFORMAT format, D3DFORMAT depthFormat = D3DFMT_D24X8) {
     const int before = StandInLiveGlObjects();
     D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
     p.BackBufferFormat = format;
+    p.AutoDepthStencilFormat = depthFormat;
     IDirect3DDevice8* device = Create(p);
     EXPECT_NE(nullptr, device);
     if (!device) return -1;
+    const DWORD stencil = depthFormat == D3DFMT_D24S8 ? D3DCLEAR_STENCIL : 0;
     for (int frame = 0; frame < 2; ++frame) {
-      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0d0e0f, 1, 0);
+      EXPECT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | stencil,
+                                      0xff0d0e0f, 1, 0));
       device->BeginScene();
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -34,6 +37,14 @@ TEST_F(RenderTargetGlTest, DesktopFormatDrawsIntoTheWindowItself) {
   // A 16-bit back buffer on this 24-bit desktop needs a target of its own.
   ASSERT_NE(D3DFMT_R5G6B5, desktop_.Format);
   EXPECT_GT(ObjectsForTwoFrames(D3DFMT_R5G6B5), 0);
+}
+
+// Windows have a depth buffer and no stencil, the program's depth formats none: a
+// device whose format has a stencil draws into a target that has one.
+TEST_F(RenderTargetGlTest, OnlyAStencilFormatNeedsATargetOfItsOwn) {
+  EXPECT_EQ(0, ObjectsForTwoFrames(desktop_.Format, D3DFMT_D24X8));
+  EXPECT_EQ(0, ObjectsForTwoFrames(desktop_.Format, D3DFMT_D16));
+  EXPECT_GT(ObjectsForTwoFrames(desktop_.Format, D3DFMT_D24S8), 0);
 }
 
 // A released device's targets wait for the next device of their shape; a device of
@@ -115,6 +126,27 @@ TEST_F(RenderTargetGlTest, WindowedDeviceMakesTheFullScreenTargetsAhead) {
     EXPECT_EQ(windowedFirst ? 0 : 2, StandInRenderTargetsMade() - before);
     device->Release();
   }
+}
+
+// Full screen at the desktop's own size shows its frame in the window as it is: a
+// windowed device of that size has nothing to make ahead.
+TEST_F(RenderTargetGlTest, NoFullScreenTargetsAheadWhereFullScreenWouldNotScale) {
+  d3dgl::DropKeptGlContext();
+  HWND desktopSized = CreateTestWindow(static_cast<int>(desktop_.Width), static_cast<int>(desktop_.Height));
+  ASSERT_NE(nullptr, desktopSized);
+  const D3DPRESENT_PARAMETERS p = WindowedParameters(desktopSized, desktop_.Format);
+  ASSERT_EQ(desktop_.Width, p.BackBufferWidth);
+  ASSERT_EQ(desktop_.Height, p.BackBufferHeight);
+  const int before = StandInRenderTargetsMade();
+  IDirect3DDevice8* device = Create(p);
+  ASSERT_NE(nullptr, device);
+  for (int frame = 0; frame < 2; ++frame) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  EXPECT_EQ(0, StandInRenderTargetsMade() - before);
+  device->Release();
+  DestroyTestWindow(desktopSized);
 }
 
 }  // namespace
