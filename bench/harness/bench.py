@@ -623,9 +623,12 @@ class Bench:
                 full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
                 if counted:
                     full += ["--frames", str(frames)]
-                # One rasteriser thread: valgrind runs threads one at a time anyway.
+                # One rasteriser thread: valgrind runs threads one at a time anyway. No
+                # shader cache: with Mesa's disk cache, a shader compiled in the short run
+                # is only loaded in the long one, and the difference goes negative.
                 run = self.run(full, directory, "%d:down:ESC" % frames, timeout=600,
-                               extra_env={"LP_NUM_THREADS": "0"})
+                               extra_env={"LP_NUM_THREADS": "0",
+                                          "MESA_SHADER_CACHE_DISABLE": "true"})
                 if not os.path.exists(out):
                     log("  callgrind %s rc %s: no profile" % (label, run.rc))
                     return
@@ -812,7 +815,9 @@ def self_cost_by_object(profile):
         count = int(match.group(1).replace(",", ""))
         obj = os.path.basename(match.group(3))
         costs[obj] = costs.get(obj, 0) + count
-        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/[^/]+$", match.group(2))
+        # One folder deep at most: the stand-in is in platform/d3d8/, platform/user32/, ...
+        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/(?:[^/]+/)?[^/]+$",
+                         match.group(2))
         if part:
             key = "%s:%s" % (obj, part.group(1))
             costs[key] = costs.get(key, 0) + count
