@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d8/banding_gl.h"
 #include "platform/d3d8/d3d8_objects.h"
 
 namespace d3dgl {
@@ -91,6 +92,9 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void SetDefaultStates();
   void ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void ApplyTextureStage();
+  // The banding program for this stage, where the device draws a 16-bit frame into a
+  // deeper window (none into a target of the frame's own format).
+  void ApplyBanding(BandedStage stage);
   // Whether GL lights the vertices now, as ApplyRenderState(D3DRS_LIGHTING) set it.
   bool LightingApplied() const { return renderStates_[D3DRS_LIGHTING] != FALSE && !layout_.transformed; }
   void ApplySampling(TextureGl* texture);
@@ -165,6 +169,9 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   bool windowHoldsFormat_ = false;
   // The window has the stencil the depth format has (windows have none; see FramePicture).
   bool windowHoldsDepth_ = true;
+  // A 16-bit back buffer in a deeper window, which then holds it through banding_.
+  bool banded_ = false;
+  BandingPrograms banding_;
   // SDL's offscreen driver keeps a window's GL surface at its first size.
   bool fixedSurface_ = false;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;

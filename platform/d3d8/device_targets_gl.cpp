@@ -89,6 +89,7 @@ void DeviceGl::BeginFrameIfNeeded() {
   // Present rebinds for its blit, so an offscreen frame binds its target each time;
   // a frame drawn into the window binds nothing once it is bound.
   if (offscreen || offscreen != offscreen_) {
+    if (offscreen != offscreen_) textureStageDirty_ = true;  // banded only in the window
     offscreen_ = offscreen;
     BindFrameTarget();
   }
