@@ -438,8 +438,8 @@ void DeviceGl::ApplyTextureStage() {
 
 void DeviceGl::ApplyBanding(BandedStage stage) {
   if (!banded_) return;
-  if (offscreen_) {
-    glUseProgram(0);
+  if (offscreen_ && samples_) {
+    glUseProgram(0);  // a 16-bit multisampled target of its own, resolved as it is
     return;
   }
   // A replacing stage takes the texture's alpha where its GL format has one, else the

@@ -93,7 +93,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void ApplyTextureStage();
   // The banding program for this stage, where the device draws a 16-bit frame into a
-  // deeper window (none into a target of the frame's own format).
+  // deeper window or an 8-bit target (none into a multisampled target of its format).
   void ApplyBanding(BandedStage stage);
   // Whether GL lights the vertices now, as ApplyRenderState(D3DRS_LIGHTING) set it.
   bool LightingApplied() const { return renderStates_[D3DRS_LIGHTING] != FALSE && !layout_.transformed; }
@@ -111,6 +111,10 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void DrawableSize(int* width, int* height) const;
   bool WindowHasFormat(D3DFORMAT format) const;
   bool EnsureOffscreenTargets();
+  // The colour format of the frame targets: the back buffer's, or 8 bits a channel for
+  // a banded single-sampled frame (the banding programs round it, and an 8-bit frame
+  // scales onto the screen for less than a 16-bit one).
+  unsigned FrameColorFormat() const;
   void BindFrameTarget();
   RenderTarget* CurrentTarget();
   RenderTarget* PresentedTarget();

@@ -127,7 +127,7 @@ void DeviceGl::PrepareScaledFullscreen() {
   const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
   RenderTarget frames[2];
   for (RenderTarget& frame : frames) {
-    if (!ObtainRenderTarget(&frame, width, height, pixels.internalFormat, depth, samples_)) break;
+    if (!ObtainRenderTarget(&frame, width, height, FrameColorFormat(), depth, samples_)) break;
   }
   // A single-sampled source of the frame's format and size, as full screen blits from.
   RenderTarget resolve;

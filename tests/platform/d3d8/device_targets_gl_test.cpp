@@ -39,38 +39,45 @@ TEST_F(RenderTargetGlTest, DesktopFormatDrawsIntoTheWindowItself) {
 
 // A 16-bit back buffer on this 24-bit desktop is drawn into the window too, every
 // colour rounded to 5-6-5 levels: the back buffer, the screen and the capture show
-// the bands a 16-bit target has, and no target is made.
+// the bands a 16-bit target has, and no target is made. A frame of another size than
+// the window's has a target of 8 bits a channel, with the same bands.
 TEST_F(RenderTargetGlTest, SixteenBitsDrawIntoADeeperWindowWithTheirBands) {
   ASSERT_NE(D3DFMT_R5G6B5, desktop_.Format);
-  D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
-  p.BackBufferFormat = D3DFMT_R5G6B5;
-  p.AutoDepthStencilFormat = D3DFMT_D16;
   ObjectsForTwoFrames(desktop_.Format);  // the context's full-screen targets made ahead
-  const int before = StandInRenderTargetsMade();
-  IDirect3DDevice8* device = Create(p);
-  ASSERT_NE(nullptr, device);
-  // Levels of 5 bits are 8.2 apart, of 6 bits 4.0: 0x0d0e0f falls between levels.
-  const D3DCOLOR cleared = 0xff0d0e0f, drawn = 0xff0d0e0f;
-  Image back, front;
-  for (int frame = 0; frame < 2; ++frame) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, cleared, 1, 0);
-    device->BeginScene();
-    DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, drawn);
-    device->EndScene();
-    back = ReadBackBuffer(device);
-    device->Present(nullptr, nullptr, nullptr, nullptr);
+  for (const bool windowSized : {true, false}) {
+    SCOPED_TRACE(windowSized ? "the window's size" : "stretched from a target");
+    D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
+    p.BackBufferFormat = D3DFMT_R5G6B5;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    if (!windowSized) p.BackBufferWidth /= 2;
+    const int before = StandInRenderTargetsMade();
+    IDirect3DDevice8* device = Create(p);
+    ASSERT_NE(nullptr, device);
+    // Levels of 5 bits are 8.2 apart, of 6 bits 4.0: 0x0d0e0f falls between levels.
+    const D3DCOLOR asked = 0xff0d0e0f;
+    Image back, front;
+    for (int frame = 0; frame < 2; ++frame) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, asked, 1, 0);
+      device->BeginScene();
+      DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, asked);
+      device->EndScene();
+      back = ReadBackBuffer(device);
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // As llvmpipe's 16-bit targets keep them: a clear the nearest level, a drawn
+    // colour the top bits of its 8-bit value.
+    EXPECT_EQ(0x100c10u, back.Rgb(100, 100));
+    EXPECT_EQ(0x080c08u, back.Rgb(30, 30));
+    if (windowSized) {
+      ASSERT_TRUE(ReadFrontBuffer(device, &front));
+      EXPECT_EQ(0, StandInRenderTargetsMade() - before);
+      POINT at = {0, 0};
+      ASSERT_TRUE(StandInClientOrigin(window_, &at.x, &at.y));
+      EXPECT_EQ(0x100c10u, front.Rgb(at.x + 100, at.y + 100));
+      EXPECT_EQ(0x080c08u, front.Rgb(at.x + 30, at.y + 30));
+    }
+    device->Release();
   }
-  ASSERT_TRUE(ReadFrontBuffer(device, &front));
-  EXPECT_EQ(0, StandInRenderTargetsMade() - before);
-  POINT at = {0, 0};
-  ASSERT_TRUE(StandInClientOrigin(window_, &at.x, &at.y));
-  // As llvmpipe's 16-bit targets keep them: a clear the nearest level, a drawn colour
-  // the top bits of its 8-bit value.
-  EXPECT_EQ(0x100c10u, back.Rgb(100, 100));
-  EXPECT_EQ(0x080c08u, back.Rgb(30, 30));
-  EXPECT_EQ(0x100c10u, front.Rgb(at.x + 100, at.y + 100));
-  EXPECT_EQ(0x080c08u, front.Rgb(at.x + 30, at.y + 30));
-  device->Release();
 }
 
 // Windows have a depth buffer and no stencil, the program's depth formats none: a
