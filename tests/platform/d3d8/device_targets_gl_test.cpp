@@ -43,7 +43,7 @@ TEST_F(RenderTargetGlTest, DesktopFormatDrawsIntoTheWindowItself) {
 // the window's has a target of 8 bits a channel, with the same bands.
 TEST_F(RenderTargetGlTest, SixteenBitsDrawIntoADeeperWindowWithTheirBands) {
   ASSERT_NE(D3DFMT_R5G6B5, desktop_.Format);
-  ObjectsForTwoFrames(desktop_.Format);  // the context's full-screen targets made ahead
+  ObjectsForTwoFrames(desktop_.Format);  // the context's scaled blit made, from a target of its own
   for (const bool windowSized : {true, false}) {
     SCOPED_TRACE(windowSized ? "the window's size" : "stretched from a target");
     D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
@@ -128,66 +128,58 @@ TEST_F(RenderTargetGlTest, KeptTargetsServeOnlyADeviceOfTheirShape) {
 }
 
 // Xvfb offers no mode but its own, so full screen scales the frame into a window over
-// the screen. A windowed device then makes the full-screen targets just after its
-// first frame, and the switch to full screen takes them as they are, where a device
-// going to full screen with no windowed device before it makes its own.
-TEST_F(RenderTargetGlTest, WindowedDeviceMakesTheFullScreenTargetsAhead) {
-  for (const bool windowedFirst : {false, true}) {
-    SCOPED_TRACE(windowedFirst ? "a windowed device first" : "straight to full screen");
+// the screen. A windowed device then makes llvmpipe compile the scaled blit just after
+// its first frame, from a few pixels of its own and nothing kept: no frame-sized
+// target is made ahead, and none where full screen would show the frame unscaled (a
+// window of the desktop's size). Either way the full-screen device's targets hold its
+// frame.
+TEST_F(RenderTargetGlTest, AWindowedDeviceMakesOnlyTheScaledBlitAhead) {
+  HWND desktopSized =
+      CreateTestWindow(static_cast<int>(desktop_.Width), static_cast<int>(desktop_.Height));
+  ASSERT_NE(nullptr, desktopSized);
+  for (HWND window : {window_, desktopSized}) {
+    const bool scales = window == window_;
+    SCOPED_TRACE(scales ? "a window smaller than the desktop" : "a window of the desktop's size");
     d3dgl::DropKeptGlContext();  // a new context, with nothing made ahead for it
     PumpMessages(100);           // the window back at its size after the last full screen
-    const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window_, desktop_.Format);
-    ASSERT_LT(windowed.BackBufferWidth, desktop_.Width);
-    if (windowedFirst) {
-      IDirect3DDevice8* device = Create(windowed);
-      ASSERT_NE(nullptr, device);
+    const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window, desktop_.Format);
+    ASSERT_EQ(!scales, windowed.BackBufferWidth == desktop_.Width &&
+                           windowed.BackBufferHeight == desktop_.Height);
+    const int made = StandInRenderTargetsMade(), live = StandInLiveGlObjects();
+    IDirect3DDevice8* device = Create(windowed);
+    ASSERT_NE(nullptr, device);
+    for (int frame = 0; frame < 2; ++frame) {
       device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
       device->Present(nullptr, nullptr, nullptr, nullptr);
-      device->Release();
     }
-    const int before = StandInRenderTargetsMade();
-    D3DPRESENT_PARAMETERS p =
-        FullscreenParameters(window_, static_cast<int>(windowed.BackBufferWidth),
-                             static_cast<int>(windowed.BackBufferHeight), desktop_.Format);
-    p.AutoDepthStencilFormat = windowed.AutoDepthStencilFormat;
-    IDirect3DDevice8* device = Create(p);
-    ASSERT_NE(nullptr, device);
-    PumpMessages(100);  // the window's new size reaches SDL, and the device
-    for (int frame = 0; frame < 2; ++frame) {
-      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff00ff00, 0.25f, 0);
-      device->BeginScene();
-      DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
-      device->EndScene();
-      SCOPED_TRACE(::testing::Message() << "frame " << frame);
-      // Made ahead or not, the targets hold the frame, and their depth hides the quad.
-      const Image back = ReadBackBuffer(device);
-      EXPECT_EQ(0x00ff00u, back.Rgb(30, 30));
-      device->Present(nullptr, nullptr, nullptr, nullptr);
-    }
-    EXPECT_EQ(windowedFirst ? 0 : 2, StandInRenderTargetsMade() - before);
+    EXPECT_EQ(scales ? 1 : 0, StandInRenderTargetsMade() - made);  // the blit's source
+    EXPECT_EQ(live, StandInLiveGlObjects());                         // and gone again
     device->Release();
   }
-}
+  DestroyTestWindow(desktopSized);
 
-// Full screen at the desktop's own size shows its frame in the window as it is: a
-// windowed device of that size has nothing to make ahead.
-TEST_F(RenderTargetGlTest, NoFullScreenTargetsAheadWhereFullScreenWouldNotScale) {
-  d3dgl::DropKeptGlContext();
-  HWND desktopSized = CreateTestWindow(static_cast<int>(desktop_.Width), static_cast<int>(desktop_.Height));
-  ASSERT_NE(nullptr, desktopSized);
-  const D3DPRESENT_PARAMETERS p = WindowedParameters(desktopSized, desktop_.Format);
-  ASSERT_EQ(desktop_.Width, p.BackBufferWidth);
-  ASSERT_EQ(desktop_.Height, p.BackBufferHeight);
+  const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window_, desktop_.Format);
   const int before = StandInRenderTargetsMade();
+  D3DPRESENT_PARAMETERS p = FullscreenParameters(window_, static_cast<int>(windowed.BackBufferWidth),
+                                                 static_cast<int>(windowed.BackBufferHeight),
+                                                 desktop_.Format);
+  p.AutoDepthStencilFormat = windowed.AutoDepthStencilFormat;
   IDirect3DDevice8* device = Create(p);
   ASSERT_NE(nullptr, device);
+  PumpMessages(100);  // the window's new size reaches SDL, and the device
   for (int frame = 0; frame < 2; ++frame) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff00ff00, 0.25f, 0);
+    device->BeginScene();
+    DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
+    device->EndScene();
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    // The targets hold the frame, and their depth hides the quad.
+    const Image back = ReadBackBuffer(device);
+    EXPECT_EQ(0x00ff00u, back.Rgb(30, 30));
     device->Present(nullptr, nullptr, nullptr, nullptr);
   }
-  EXPECT_EQ(0, StandInRenderTargetsMade() - before);
+  EXPECT_EQ(2, StandInRenderTargetsMade() - before);
   device->Release();
-  DestroyTestWindow(desktopSized);
 }
 
 }  // namespace
