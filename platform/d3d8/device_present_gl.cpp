@@ -75,9 +75,11 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
   const int bw = frame->width, bh = frame->height;
   const FitRect to = fullscreen_ ? FitKeepingAspect(bw, bh, drawableW, drawableH)
                                  : FitRect{0, 0, drawableW, drawableH};
+  const bool scaled = to.width != bw || to.height != bh;
   GLuint source = frame->framebuffer;
-  if (frame->samples) {
-    // Resolve at the same size first; only a single-sampled picture scales.
+  // Unscaled, the blit into the window resolves the samples itself; a scaled picture
+  // must be single-sampled first, resolved at its own size.
+  if (frame->samples && scaled) {
     GlPixels pixels;
     GlPixelsFor(params_.BackBufferFormat, &pixels);
     if (!resolve_.framebuffer &&
@@ -95,7 +97,6 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
     glClear(GL_COLOR_BUFFER_BIT);
     clearColor_ = 0xff000000;
   }
-  const bool scaled = to.width != bw || to.height != bh;
   const int y0 = drawableH - to.y - to.height;  // OpenGL rows from the bottom
   glBlitFramebuffer(0, 0, bw, bh, to.x, y0, to.x + to.width, y0 + to.height, GL_COLOR_BUFFER_BIT,
                     scaled ? GL_LINEAR : GL_NEAREST);
