@@ -3,7 +3,7 @@
 # Installs what it needs, builds the program and the references (RelWithDebInfo, as
 # shipped) and runs them side by side on a private Xvfb. Not part of CI or CTest.
 #
-#   bench/run.sh [--pairs N] [--frames N] [--only frame,wireframe,vkcube,vsync,startup,f4,f12,texture,desktops,callgrind]
+#   bench/run.sh [--pairs N] [--frames N] [--only frame,sizes,fullscreen,samples,wireframe,vkcube,vsync,startup,f4,f12,texture,desktops,callgrind]
 #                [--desktops openbox,mutter-x11,mutter-wayland]
 #
 # VELMORIN_BENCH_BUILD picks the build directory (default build).

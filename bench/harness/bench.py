@@ -99,6 +99,24 @@ class Run:
                 for i in range(max(first, 1), min(last + 1, len(presents)))]
 
 
+class FrameCase:
+    """Settings of a frame-rate row other than the windowed 32-bit default: the
+    program's init.txt, the screen it runs on (None: the bench's Xvfb), and the
+    reference's size and options."""
+
+    def __init__(self, label="", versus="", fullscreen=False, colorbits=32, samples=0,
+                 display=None, reference_size=None, reference_args=(), target=">= 0.95"):
+        self.label = label
+        self.versus = versus
+        self.fullscreen = fullscreen
+        self.colorbits = colorbits
+        self.samples = samples
+        self.display = display
+        self.reference_size = reference_size
+        self.reference_args = tuple(reference_args)
+        self.target = target
+
+
 class Bench:
     def __init__(self, args, xvfb):
         self.args = args
@@ -179,25 +197,28 @@ class Bench:
 
     # -- working directories ------------------------------------------------
 
-    def program_dir(self, name, width, height, fullscreen=False, vsync=False):
+    def program_dir(self, name, width, height, fullscreen=False, vsync=False, colorbits=32,
+                    multisample=0):
         """A working directory with our own init.txt and the program's texture."""
         directory = os.path.join(self.scratch, name)
         os.makedirs(os.path.join(directory, "data"), exist_ok=True)
         shutil.copy(self.texture, os.path.join(directory, "data", "textura.jpg"))
         with open(os.path.join(directory, "data", "init.txt"), "w") as f:
-            f.write("width = %d\nheight = %d\ncolorbit = 32\nfullscreen = %s\n"
-                    "language = 0\nsynchronization = %s\nmultisample = 0\n"
-                    % (width, height, "y" if fullscreen else "n", "y" if vsync else "n"))
+            f.write("width = %d\nheight = %d\ncolorbit = %d\nfullscreen = %s\n"
+                    "language = 0\nsynchronization = %s\nmultisample = %d\n"
+                    % (width, height, colorbits, "y" if fullscreen else "n",
+                       "y" if vsync else "n", multisample))
         return directory
 
     def run_program(self, directory, script, timeout=120, extra_env=None, command=None):
         return self.run(command or [self.program], directory, script, timeout, extra_env)
 
-    def run_reference(self, width, height, frames, wireframe=False, extra_env=None):
+    def run_reference(self, width, height, frames, wireframe=False, extra_env=None, extra=()):
         command = [os.path.join(self.tools, "reference_cube"), "--width", str(width),
                    "--height", str(height), "--frames", str(frames), "--texture", self.texture]
         if wireframe:
             command.append("--wireframe")
+        command += list(extra)
         return self.run(command, self.scratch, extra_env=extra_env)
 
     def add(self, name, ours, theirs, unit, ratio, target, note=""):
@@ -226,16 +247,23 @@ class Bench:
     def frames_for(self, width):
         return self.args.frames if width <= 1024 else self.args.frames // 2
 
-    def frame_rate(self, width, height, wireframe=False):
+    def frame_rate(self, width, height, wireframe=False, case=None):
         """Runs of a fixed length in time (Esc pressed by the shim), so that a loaded
         machine makes them no longer. The pairs alternate which side runs first. With a
         target, pairs are added (up to --max-pairs) until the 95 % interval of the
         median ratio is within the target's 5 % margin and wholly on one side of the
-        target; the row says "not decided" when it never is."""
-        directory = self.program_dir("fps", width, height)
+        target; the row says "not decided" when it never is.
+
+        case (a FrameCase) runs the program with other settings (full screen, 16 bits,
+        samples) on another screen, against the reference as it asks."""
+        case = case or FrameCase()
+        directory = self.program_dir("fps", width, height, fullscreen=case.fullscreen,
+                                     colorbits=case.colorbits, multisample=case.samples)
         timed = {"VELMORIN_BENCH_ESC_MS": str(int(self.args.seconds * 1000))}
+        if case.display:
+            timed["DISPLAY"] = case.display
         script = "1:down:P" if wireframe else ""
-        target, margin = ("", 0.0) if wireframe else (">= 0.95", 0.05)
+        target, margin = ("", 0.0) if wireframe else (case.target, 0.05)
 
         def measured(pairs):
             kept = [(a, b) for a, b in pairs
@@ -251,27 +279,83 @@ class Bench:
         most = max(self.args.max_pairs, self.args.pairs) if target else self.args.pairs
         pairs = verdicts.alternate_pairs(
             lambda: self.run_program(directory, script, extra_env=timed),
-            lambda: self.run_reference(width, height, 10 ** 9, wireframe, extra_env=timed),
+            lambda: self.run_reference(*(case.reference_size or (width, height)), 10 ** 9,
+                                       wireframe, extra_env=timed, extra=case.reference_args),
             self.args.pairs, most, enough if target else (lambda pairs: False))
         ours, theirs, kept = measured(pairs)
         for a, b in pairs:
             if (a, b) not in kept:
                 log("  no frames (program rc %s, reference rc %s)" % (a.rc, b.rc))
         ratios = pair_ratios(ours, theirs)
-        label = "%s %dx%d" % ("wireframe (P held)" if wireframe else "frame rate", width, height)
+        label = case.label or "%s %dx%d" % ("wireframe (P held)" if wireframe else "frame rate",
+                                            width, height)
         judged = ""
         if target:
             judged, interval = verdicts.spread_verdict(ours, theirs, target, margin)
             judged += " (%d pairs%s)" % (len(ratios), ", 95 %% interval of the median %.2f-%.2f"
                                          % interval if interval else "")
-        self.add(label + " vs raw OpenGL", summary(ours), summary(theirs), "frames/s",
-                 ratio_text(ratios), target, judged)
-        if not wireframe:
+        self.add(label + " vs raw OpenGL" + case.versus, summary(ours), summary(theirs),
+                 "frames/s", ratio_text(ratios), target, judged)
+        if not wireframe and not case.label:
             ours_rss = [a.maxrss_kb / 1024 for a, _ in kept]
             theirs_rss = [b.maxrss_kb / 1024 for _, b in kept]
             self.add("peak memory %dx%d vs raw OpenGL" % (width, height), summary(ours_rss),
                      summary(theirs_rss), "MiB", ratio_text(pair_ratios(ours_rss, theirs_rss)),
                      "<= 1.2", verdicts.median_verdict(ours_rss, theirs_rss, "<= 1.2"))
+
+    def window_sizes(self):
+        """The windowed frame rate and peak memory from 640 x 480 to 3840 x 2160 (the two
+        largest windows reach past the bench's Xvfb screen: both sides draw them whole,
+        and the server shows what fits)."""
+        for width, height in ((640, 480), (1280, 720), (2560, 1440), (3840, 2160)):
+            self.frame_rate(width, height)
+
+    def on_screen(self, size, measure):
+        """measure(display) on a private Xvfb of that size, stopped after."""
+        process, display = x_server.start_xvfb(size)
+        try:
+            polling.wait_for(lambda: subprocess.call(
+                ["xdpyinfo", "-display", display],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0,
+                15, interval=0.05, what="Xvfb to answer")
+            measure(display)
+        finally:
+            x_server.terminate(process, grace=5)
+
+    def fullscreen_frames(self):
+        """Full screen at 800 x 600, unpaced: on a screen of that size at 32 and at 16
+        bits (the reference with the 16-bit settings' 16-bit depth buffer), and scaled
+        with black bars onto a 1920 x 1080 screen, against the reference drawing that
+        whole screen and against it at 800 x 600."""
+        width, height = 800, 600
+
+        def native(display):
+            self.frame_rate(width, height, case=FrameCase(
+                label="full screen 800x600 on an 800x600 screen, 32-bit", fullscreen=True,
+                display=display, reference_args=["--screen"]))
+            self.frame_rate(width, height, case=FrameCase(
+                label="full screen 800x600 on an 800x600 screen, 16-bit", fullscreen=True,
+                colorbits=16, display=display, reference_args=["--screen", "--depth-bits", "16"],
+                versus=" with a 16-bit depth buffer"))
+
+        def scaled(display):
+            for bits, extra in ((32, []), (16, ["--depth-bits", "16"])):
+                label = "full screen 800x600 scaled onto 1920x1080, %d-bit" % bits
+                self.frame_rate(width, height, case=FrameCase(
+                    label=label, fullscreen=True, colorbits=bits, display=display,
+                    reference_size=(1920, 1080), reference_args=["--screen"] + extra,
+                    versus=" at 1920x1080", target=">= 1.0"))
+            self.frame_rate(width, height, case=FrameCase(
+                label="full screen 800x600 scaled onto 1920x1080, 32-bit", fullscreen=True,
+                display=display, reference_args=["--screen"], versus=" at 800x600", target=""))
+
+        self.on_screen((width, height), native)
+        self.on_screen((1920, 1080), scaled)
+
+    def multisampled_frames(self):
+        self.frame_rate(800, 600, case=FrameCase(
+            label="4 samples 800x600", samples=4, reference_args=["--samples", "4"],
+            versus=" with 4 samples", target=">= 0.9"))
 
     def vkcube(self, width, height):
         frames = self.frames_for(width)
@@ -539,9 +623,12 @@ class Bench:
                 full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
                 if counted:
                     full += ["--frames", str(frames)]
-                # One rasteriser thread: valgrind runs threads one at a time anyway.
+                # One rasteriser thread: valgrind runs threads one at a time anyway. No
+                # shader cache: with Mesa's disk cache, a shader compiled in the short run
+                # is only loaded in the long one, and the difference goes negative.
                 run = self.run(full, directory, "%d:down:ESC" % frames, timeout=600,
-                               extra_env={"LP_NUM_THREADS": "0"})
+                               extra_env={"LP_NUM_THREADS": "0",
+                                          "MESA_SHADER_CACHE_DISABLE": "true"})
                 if not os.path.exists(out):
                     log("  callgrind %s rc %s: no profile" % (label, run.rc))
                     return
@@ -728,7 +815,9 @@ def self_cost_by_object(profile):
         count = int(match.group(1).replace(",", ""))
         obj = os.path.basename(match.group(3))
         costs[obj] = costs.get(obj, 0) + count
-        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/[^/]+$", match.group(2))
+        # One folder deep at most: the stand-in is in platform/d3d8/, platform/user32/, ...
+        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/(?:[^/]+/)?[^/]+$",
+                         match.group(2))
         if part:
             key = "%s:%s" % (obj, part.group(1))
             costs[key] = costs.get(key, 0) + count
@@ -772,6 +861,9 @@ def main():
     bench = Bench(args, xvfb)
     measurements = [
         ("frame", lambda: (bench.frame_rate(800, 600), bench.frame_rate(1920, 1080))),
+        ("sizes", bench.window_sizes),
+        ("fullscreen", bench.fullscreen_frames),
+        ("samples", bench.multisampled_frames),
         ("wireframe", lambda: bench.frame_rate(800, 600, wireframe=True)),
         ("vkcube", lambda: (bench.vkcube(800, 600), bench.vkcube(1920, 1080))),
         ("vsync", bench.fullscreen_vsync),

@@ -5,6 +5,12 @@
 //
 //   reference_cube [--width W] [--height H] [--frames N] [--wireframe]
 //                  [--texture data/textura.jpg] [--modulate]
+//                  [--depth-bits 24] [--samples 0] [--screen]
+//
+// --depth-bits 16 is the 16-bit settings' depth buffer (the colour stays 8 bits a
+// channel), --samples the multisampled settings' window, --screen a borderless window
+// at the screen's top-left corner (the size given: the whole screen, as a full-screen
+// program that renders at the desktop's size).
 //
 // Prints one line: "frames N seconds S fps F first_frame_ms T texture_ms L".
 // first_frame_ms counts from entering main to the first SwapWindow returning.
@@ -26,6 +32,9 @@ using reference::MillisecondsSince;
 
 struct Options : CubeOptions {
   long frames = 2000;
+  int depthBits = 24;
+  int samples = 0;
+  bool screen = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -43,6 +52,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->wireframe = true;
     } else if (!std::strcmp(argv[i], "--modulate")) {
       options->modulate = true;
+    } else if (!std::strcmp(argv[i], "--depth-bits") && hasValue) {
+      options->depthBits = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--samples") && hasValue) {
+      options->samples = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--screen")) {
+      options->screen = true;
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return false;
@@ -70,9 +85,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
-  SetReferenceWindowAttributes();
-  SDL_Window* window = SDL_CreateWindow("reference", 20, 30, options.width, options.height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  SetReferenceWindowAttributes(options.depthBits, options.samples);
+  const int at = options.screen ? 0 : 20;
+  SDL_Window* window = SDL_CreateWindow(
+      "reference", at, options.screen ? 0 : 30, options.width, options.height,
+      SDL_WINDOW_OPENGL | (options.screen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE));
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!context) {
     std::fprintf(stderr, "window or context: %s\n", SDL_GetError());

@@ -118,7 +118,7 @@ void DrawCubeFrame(float angleX, float angleY) {
   for (int first = 0; first < 24; first += 4) glDrawArrays(GL_TRIANGLE_STRIP, first, 4);
 }
 
-void SetReferenceWindowAttributes() {
+void SetReferenceWindowAttributes(int depthBits, int samples) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -126,8 +126,11 @@ void SetReferenceWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+  // The program's depth formats (D24X8, D16) have no stencil, and neither do its windows.
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
 bool CreateCubeScene(const CubeOptions& options, CubeScene* scene) {

@@ -27,8 +27,10 @@ struct MipChain;
 // bound to GL_TEXTURE_2D, with linear min/mag/mip filtering: the reference's upload.
 GLuint UploadMipChain(const MipChain& chain);
 
-// The GL attributes the program's stand-in gives its windows; before SDL_CreateWindow.
-void SetReferenceWindowAttributes();
+// The GL attributes the program's stand-in gives its windows (a 24-bit depth buffer,
+// no stencil), or a shallower depth buffer and samples as the program's 16-bit and
+// multisampled settings ask for; before SDL_CreateWindow.
+void SetReferenceWindowAttributes(int depthBits = 24, int samples = 0);
 
 // On the current context; false when the texture does not decode.
 bool CreateCubeScene(const CubeOptions& options, CubeScene* scene);

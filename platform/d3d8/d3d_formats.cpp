@@ -111,7 +111,11 @@ bool GlPixelsFor(D3DFORMAT format, GlPixels* out) {
 }
 
 unsigned GlDepthFormatFor(D3DFORMAT depthFormat) {
-  return depthFormat == D3DFMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
+  switch (depthFormat) {
+    case D3DFMT_D16: return GL_DEPTH_COMPONENT16;
+    case D3DFMT_D24S8: return GL_DEPTH24_STENCIL8;
+    default: return GL_DEPTH_COMPONENT24;  // D24X8: its 8 bits are padding, no stencil
+  }
 }
 
 bool DecodeFvf(DWORD fvf, FvfLayout* out) {

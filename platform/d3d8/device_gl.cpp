@@ -113,7 +113,12 @@ DeviceGl* DeviceGl::Create(Direct3D8Gl* d3d, HWND window, DWORD behavior,
 
 DeviceGl::DeviceGl(Direct3D8Gl* d3d, HWND window, SDL_Window* sdl,
                    const D3DPRESENT_PARAMETERS& params)
-    : d3d_(d3d), window_(window), sdl_(sdl), params_(params), fullscreen_(!params.Windowed) {
+    : d3d_(d3d),
+      window_(window),
+      sdl_(sdl),
+      params_(params),
+      fullscreen_(!params.Windowed),
+      banding_(params.BackBufferFormat) {
   d3d_->AddRef();
   samples_ = static_cast<int>(params_.MultiSampleType);
   hasDepth_ = params_.EnableAutoDepthStencil != FALSE;
@@ -151,6 +156,16 @@ bool DeviceGl::Initialise() {
   keepsPresentedCopy_ = !screenReadable_ && limits().features.offscreenTargets;
   windowHoldsFormat_ = !NeedsOwnColorTarget(params_.BackBufferFormat) ||
                        WindowHasFormat(params_.BackBufferFormat);
+  // A 16-bit frame in a deeper window costs a target and a converting blit a frame;
+  // drawn straight into the window with its colours rounded to 16 bits it shows the
+  // same bands for none of that.
+  banded_ = !windowHoldsFormat_ && HasBanding(params_.BackBufferFormat);
+  if (banded_) windowHoldsFormat_ = true;
+  // A driver without targets draws a stencil format into the window all the same: the
+  // device offers no stencil test, so only a stencil clear would ever touch it.
+  GLint stencilBits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  windowHoldsDepth_ = !hasStencil_ || stencilBits > 0 || !limits().features.offscreenTargets;
   const char* driver = SDL_GetCurrentVideoDriver();
   fixedSurface_ = driver && std::strcmp(driver, "offscreen") == 0;
   GLint surface[4] = {};
@@ -172,6 +187,7 @@ DeviceGl::~DeviceGl() {
     if (live) {
       SDL_GL_MakeCurrent(live, context_);
       g_currentDevice = this;
+      banding_.Release();
       ReleaseFrameTargets();
     }
     ReturnGlContext(live, context_);
@@ -407,6 +423,7 @@ void DeviceGl::ApplyTextureStage() {
   const bool sampled = op == D3DTOP_MODULATE || replace;
   if (!texture || !texture->name() || !sampled) {
     glDisable(GL_TEXTURE_2D);
+    ApplyBanding(BandedStage::kColor);
     return;
   }
   // Unlit and without vertex colours, the diffuse colour is opaque white and the
@@ -416,6 +433,21 @@ void DeviceGl::ApplyTextureStage() {
   glBindTexture(GL_TEXTURE_2D, texture->name());
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, replace || diffuseIsWhite ? GL_REPLACE : GL_MODULATE);
   ApplySampling(texture);
+  ApplyBanding(replace || diffuseIsWhite ? BandedStage::kReplace : BandedStage::kModulate);
+}
+
+void DeviceGl::ApplyBanding(BandedStage stage) {
+  if (!banded_) return;
+  if (offscreen_ && samples_) {
+    glUseProgram(0);  // a 16-bit multisampled target of its own, resolved as it is
+    return;
+  }
+  // A replacing stage takes the texture's alpha where its GL format has one, else the
+  // diffuse colour's: what the fixed-function stage does.
+  GLint alphaBits = 0;
+  if (stage == BandedStage::kReplace)
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+  banding_.Use(stage, alphaBits > 0);
 }
 
 HRESULT DeviceGl::SetTransform(D3DTRANSFORMSTATETYPE State, CONST D3DMATRIX* pMatrix) {
@@ -612,6 +644,9 @@ HRESULT DeviceGl::Clear(DWORD Count, CONST D3DRECT* pRects, DWORD Flags, D3DCOLO
   GLbitfield bits = 0;
   if (Flags & D3DCLEAR_TARGET) {
     bits |= GL_COLOR_BUFFER_BIT;
+    // The nearest 16-bit colour, in the window as in a 16-bit target (where llvmpipe
+    // rounds a whole clear but truncates one inside rectangles, a quad it draws).
+    if (banded_) Color = BandedClearColor(Color, params_.BackBufferFormat);
     if (Color != clearColor_) {
       float c[4];
       ColorToFloats(Color, c);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d8/banding_gl.h"
 #include "platform/d3d8/d3d8_objects.h"
 
 namespace d3dgl {
@@ -91,6 +92,9 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void SetDefaultStates();
   void ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value);
   void ApplyTextureStage();
+  // The banding program for this stage, where the device draws a 16-bit frame into a
+  // deeper window or an 8-bit target (none into a multisampled target of its format).
+  void ApplyBanding(BandedStage stage);
   // Whether GL lights the vertices now, as ApplyRenderState(D3DRS_LIGHTING) set it.
   bool LightingApplied() const { return renderStates_[D3DRS_LIGHTING] != FALSE && !layout_.transformed; }
   void ApplySampling(TextureGl* texture);
@@ -107,6 +111,10 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void DrawableSize(int* width, int* height) const;
   bool WindowHasFormat(D3DFORMAT format) const;
   bool EnsureOffscreenTargets();
+  // The colour format of the frame targets: the back buffer's, or 8 bits a channel for
+  // a banded single-sampled frame (the banding programs round it, and an 8-bit frame
+  // scales onto the screen for less than a 16-bit one).
+  unsigned FrameColorFormat() const;
   void BindFrameTarget();
   RenderTarget* CurrentTarget();
   RenderTarget* PresentedTarget();
@@ -163,6 +171,11 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   bool hasStencil_ = false;
   // 8 bits a channel, or a 16-bit window for a 16-bit back buffer
   bool windowHoldsFormat_ = false;
+  // The window has the stencil the depth format has (windows have none; see FramePicture).
+  bool windowHoldsDepth_ = true;
+  // A 16-bit back buffer in a deeper window, which then holds it through banding_.
+  bool banded_ = false;
+  BandingPrograms banding_;
   // SDL's offscreen driver keeps a window's GL surface at its first size.
   bool fixedSurface_ = false;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;

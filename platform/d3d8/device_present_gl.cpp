@@ -75,9 +75,11 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
   const int bw = frame->width, bh = frame->height;
   const FitRect to = fullscreen_ ? FitKeepingAspect(bw, bh, drawableW, drawableH)
                                  : FitRect{0, 0, drawableW, drawableH};
+  const bool scaled = to.width != bw || to.height != bh;
   GLuint source = frame->framebuffer;
-  if (frame->samples) {
-    // Resolve at the same size first; only a single-sampled picture scales.
+  // Unscaled, the blit into the window resolves the samples itself; a scaled picture
+  // must be single-sampled first, resolved at its own size.
+  if (frame->samples && scaled) {
     GlPixels pixels;
     GlPixelsFor(params_.BackBufferFormat, &pixels);
     if (!resolve_.framebuffer &&
@@ -95,7 +97,6 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
     glClear(GL_COLOR_BUFFER_BIT);
     clearColor_ = 0xff000000;
   }
-  const bool scaled = to.width != bw || to.height != bh;
   const int y0 = drawableH - to.y - to.height;  // OpenGL rows from the bottom
   glBlitFramebuffer(0, 0, bw, bh, to.x, y0, to.x + to.width, y0 + to.height, GL_COLOR_BUFFER_BIT,
                     scaled ? GL_LINEAR : GL_NEAREST);
@@ -105,10 +106,13 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
 // shader for the first scaled blit of a context (70 ms, twice that on a loaded
 // machine) and zero-fills new render buffers: a switch to full screen took that much
 // longer than the next ones. Where full screen would scale, a windowed device makes
-// the full-screen frame targets just after its first frame is shown and one scaled
-// blit from them, into the window's back buffer, which a discarding swap leaves
-// undefined and the next frame draws over. The kept context keeps the shader and
-// the targets for the full-screen device.
+// one scaled blit just after its first frame is shown, into the window's back buffer,
+// which a discarding swap leaves undefined and the next frame draws over; the kept
+// context keeps the shader for the full-screen device. Only the shader: its source is
+// a few pixels of the frame's format whose sides are powers of two where the frame's
+// are (llvmpipe's variant depends on both). Frame targets made ahead as well saved a
+// first switch 3-4 ms of zero-filling but cost twice the frame's memory all the time
+// a window ran (at 1920 x 1080, 37 MiB: 1.36 x the peak of a plain GL program).
 void DeviceGl::PrepareScaledFullscreen() {
   if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
       params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
@@ -116,29 +120,25 @@ void DeviceGl::PrepareScaledFullscreen() {
   const int width = static_cast<int>(params_.BackBufferWidth);
   const int height = static_cast<int>(params_.BackBufferHeight);
   // Nothing to scale: full screen at the desktop's size, or in a mode of the frame's.
-  if (width < 3 || height < 3 ||
-      (width == static_cast<int>(mode_.Width) && height == static_cast<int>(mode_.Height)) ||
+  // (A windowed device has no mode of its own: the desktop's is the one to compare.)
+  D3DDISPLAYMODE desktop = {};
+  if (width < 3 || height < 3 || !DesktopMode(&desktop) ||
+      (width == static_cast<int>(desktop.Width) && height == static_cast<int>(desktop.Height)) ||
       StandInFullscreenSwitchesMode(window_, width, height))
     return;
   GlPixels pixels;
   if (!GlPixelsFor(params_.BackBufferFormat, &pixels)) return;
-  const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
-  RenderTarget frames[2];
-  for (RenderTarget& frame : frames) {
-    if (!ObtainRenderTarget(&frame, width, height, pixels.internalFormat, depth, samples_)) break;
-  }
-  // A single-sampled source of the frame's format and size, as full screen blits from.
-  RenderTarget resolve;
-  RenderTarget* source = samples_ ? &resolve : &frames[0];
-  if (samples_) ObtainRenderTarget(&resolve, width, height, pixels.internalFormat, 0, 0);
-  if (source->framebuffer) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+  // Full screen blits from its frame, or from a single-sampled resolve of it.
+  const unsigned color = samples_ ? pixels.internalFormat : FrameColorFormat();
+  auto side = [](int n) { return (n & (n - 1)) == 0 ? 4 : 3; };
+  const int w = side(width), h = side(height);
+  RenderTarget source;
+  if (CreateRenderTarget(&source, w, h, color, 0, 0)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, 3, 3, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w + 1, h + 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    DestroyRenderTarget(&source);
   }
-  // Newest first in the keeper: the frames, then the resolve target, are taken first.
-  KeepRenderTarget(&resolve);
-  for (RenderTarget& frame : frames) KeepRenderTarget(&frame);
   BindFrameTarget();
 }
 

@@ -19,7 +19,7 @@ namespace d3dgl {
 FrameTarget DeviceGl::FrameTargetAt(int drawableW, int drawableH) const {
   const bool sameSize = static_cast<int>(params_.BackBufferWidth) == drawableW &&
                         static_cast<int>(params_.BackBufferHeight) == drawableH;
-  return FrameTargetFor({samples_, windowHoldsFormat_, sameSize});
+  return FrameTargetFor({samples_, windowHoldsFormat_, sameSize, windowHoldsDepth_});
 }
 
 bool DeviceGl::NeedsOffscreenTarget(int drawableW, int drawableH) const {
@@ -46,18 +46,24 @@ bool DeviceGl::WindowHasFormat(D3DFORMAT format) const {
   return false;
 }
 
+unsigned DeviceGl::FrameColorFormat() const {
+  if (banded_ && samples_ == 0) return GL_RGB8;
+  GlPixels pixels{};
+  GlPixelsFor(params_.BackBufferFormat, &pixels);
+  return pixels.internalFormat;
+}
+
 bool DeviceGl::EnsureOffscreenTargets() {
   const FrameTarget kind = samples_ ? FrameTarget::kMultisampled : FrameTarget::kOffscreen;
   if (!Offers(limits().features, kind)) return false;  // no call to make them with
   const int count = fullscreen_ ? 2 : 1;
-  GlPixels pixels;
-  GlPixelsFor(params_.BackBufferFormat, &pixels);
+  const unsigned color = FrameColorFormat();
   const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
   for (int i = 0; i < count; ++i) {
     if (targets_[i].framebuffer) continue;
     if (!ObtainRenderTarget(&targets_[i], static_cast<int>(params_.BackBufferWidth),
-                            static_cast<int>(params_.BackBufferHeight), pixels.internalFormat,
-                            depth, samples_)) {
+                            static_cast<int>(params_.BackBufferHeight), color, depth,
+                            samples_)) {
       for (RenderTarget& t : targets_) DestroyRenderTarget(&t);
       return false;
     }
@@ -89,6 +95,7 @@ void DeviceGl::BeginFrameIfNeeded() {
   // Present rebinds for its blit, so an offscreen frame binds its target each time;
   // a frame drawn into the window binds nothing once it is bound.
   if (offscreen || offscreen != offscreen_) {
+    if (offscreen != offscreen_) textureStageDirty_ = true;  // banded or not, with samples
     offscreen_ = offscreen;
     BindFrameTarget();
   }

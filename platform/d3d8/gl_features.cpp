@@ -33,7 +33,8 @@ GlFeatures FeaturesOf(int version, const std::function<bool(const char*)>& hasEx
 
 FrameTarget FrameTargetFor(const FramePicture& picture) {
   if (picture.samples > 0) return FrameTarget::kMultisampled;
-  if (!picture.windowHoldsFormat || !picture.windowHasBackBufferSize) return FrameTarget::kOffscreen;
+  if (!picture.windowHoldsFormat || !picture.windowHasBackBufferSize || !picture.windowHoldsDepth)
+    return FrameTarget::kOffscreen;
   return FrameTarget::kWindow;
 }
 

@@ -43,8 +43,11 @@ struct FramePicture {
   int samples;                // 0 for none
   bool windowHoldsFormat;     // the window's colour bits are those of the back buffer's format
   bool windowHasBackBufferSize;
+  // The window's depth and stencil buffers have what the depth format has: a
+  // format with a stencil on a window made without one needs a target that has it.
+  bool windowHoldsDepth = true;
 };
-// The window where the picture allows it: one sample, its format, its size.
+// The window where the picture allows it: one sample, its format, its size, its depth.
 FrameTarget FrameTargetFor(const FramePicture& picture);
 bool Offers(const GlFeatures& features, FrameTarget target);
 

@@ -57,10 +57,18 @@ GLuint NewTexture() { return NewCounted(glGenTextures); }
 GLuint NewBuffer() { return NewCounted(glGenBuffers); }
 GLuint NewFramebuffer() { return NewCounted(glGenFramebuffers); }
 GLuint NewRenderbuffer() { return NewCounted(glGenRenderbuffers); }
+GLuint NewProgram() {
+  const GLuint name = glCreateProgram();
+  if (name) ++LiveGlNameCount();
+  return name;
+}
 void DeleteTexture(GLuint* name) { DeleteCounted(name, glDeleteTextures); }
 void DeleteBuffer(GLuint* name) { DeleteCounted(name, glDeleteBuffers); }
 void DeleteFramebuffer(GLuint* name) { DeleteCounted(name, glDeleteFramebuffers); }
 void DeleteRenderbuffer(GLuint* name) { DeleteCounted(name, glDeleteRenderbuffers); }
+void DeleteProgram(GLuint* name) {
+  DeleteCounted(name, [](GLsizei, const GLuint* n) { glDeleteProgram(*n); });
+}
 
 int& LiveGlContextCount() {
   static int count = 0;

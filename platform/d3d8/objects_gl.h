@@ -9,11 +9,13 @@ GLuint NewTexture();
 GLuint NewBuffer();
 GLuint NewFramebuffer();
 GLuint NewRenderbuffer();
+GLuint NewProgram();
 // Each deletes a non-zero name and clears it.
 void DeleteTexture(GLuint* name);
 void DeleteBuffer(GLuint* name);
 void DeleteFramebuffer(GLuint* name);
 void DeleteRenderbuffer(GLuint* name);
+void DeleteProgram(GLuint* name);
 
 int& LiveGlContextCount();
 

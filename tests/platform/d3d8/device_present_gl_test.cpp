@@ -110,7 +110,7 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
   EXPECT_EQ(800u, mode.Width);
   ASSERT_TRUE(WaitForDrawableSize(window_, 1280, 720));
   for (int frame = 0; frame < 2; ++frame) {
-    // 0x0d0e0f has no 16-bit value: the screen shows the nearest, 0x080c08.
+    // 0x0d0e0f has no 16-bit value: the screen shows the nearest, 0x100c10.
     ClearHalves(device_, 800, 600, D3DCOLOR_XRGB(0x0d, 0x0e, 0x0f), kGreen);
     device_->Present(nullptr, nullptr, nullptr, nullptr);
   }
@@ -118,8 +118,8 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
   ASSERT_EQ(1280, screen.width);
   EXPECT_EQ(0u, screen.Rgb(100, 360));   // left bar
   EXPECT_EQ(0u, screen.Rgb(1200, 360));  // right bar
-  EXPECT_TRUE(Near(0x080c08, screen.Rgb(170, 5), 1)) << std::hex << screen.Rgb(170, 5);
-  EXPECT_TRUE(Near(0x080c08, screen.Rgb(630, 715), 1));
+  EXPECT_TRUE(Near(0x100c10, screen.Rgb(170, 5), 1)) << std::hex << screen.Rgb(170, 5);
+  EXPECT_TRUE(Near(0x100c10, screen.Rgb(630, 715), 1));
   EXPECT_EQ(0x00ff00u, screen.Rgb(650, 5));
   EXPECT_EQ(0x00ff00u, screen.Rgb(1110, 715));
 
@@ -127,7 +127,7 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
   Image front;
   ASSERT_TRUE(ReadFrontBuffer(device_, &front));
   EXPECT_EQ(800, front.width);
-  EXPECT_TRUE(Near(0x080c08, front.Rgb(0, 0), 1));
+  EXPECT_TRUE(Near(0x100c10, front.Rgb(0, 0), 1));
   EXPECT_EQ(0x00ff00u, front.Rgb(799, 599));
 
   device_->Release();

@@ -3,22 +3,26 @@
 #include "device_fixture.h"
 #include "platform/d3d8/context_gl.h"
 #include "platform/d3d8/d3d8_diagnostics.h"
+#include "platform/user32/standin_window.h"
 
 namespace d3d8test {
 namespace {
 
 class RenderTargetGlTest : public DeviceTest {
  protected:
-  // OpenGL objects the device made for two frames of this format.
-  int ObjectsForTwoFrames(D3DFORMAT format) {
+  // OpenGL objects the device made for two frames of these formats.
+  int ObjectsForTwoFrames(D3DFORMAT format, D3DFORMAT depthFormat = D3DFMT_D24X8) {
     const int before = StandInLiveGlObjects();
     D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
     p.BackBufferFormat = format;
+    p.AutoDepthStencilFormat = depthFormat;
     IDirect3DDevice8* device = Create(p);
     EXPECT_NE(nullptr, device);
     if (!device) return -1;
+    const DWORD stencil = depthFormat == D3DFMT_D24S8 ? D3DCLEAR_STENCIL : 0;
     for (int frame = 0; frame < 2; ++frame) {
-      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0d0e0f, 1, 0);
+      EXPECT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | stencil,
+                                      0xff0d0e0f, 1, 0));
       device->BeginScene();
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -31,9 +35,57 @@ class RenderTargetGlTest : public DeviceTest {
 
 TEST_F(RenderTargetGlTest, DesktopFormatDrawsIntoTheWindowItself) {
   EXPECT_EQ(0, ObjectsForTwoFrames(desktop_.Format));
-  // A 16-bit back buffer on this 24-bit desktop needs a target of its own.
+}
+
+// A 16-bit back buffer on this 24-bit desktop is drawn into the window too, every
+// colour rounded to 5-6-5 levels: the back buffer, the screen and the capture show
+// the bands a 16-bit target has, and no target is made. A frame of another size than
+// the window's has a target of 8 bits a channel, with the same bands.
+TEST_F(RenderTargetGlTest, SixteenBitsDrawIntoADeeperWindowWithTheirBands) {
   ASSERT_NE(D3DFMT_R5G6B5, desktop_.Format);
-  EXPECT_GT(ObjectsForTwoFrames(D3DFMT_R5G6B5), 0);
+  ObjectsForTwoFrames(desktop_.Format);  // the context's scaled blit made, from a target of its own
+  for (const bool windowSized : {true, false}) {
+    SCOPED_TRACE(windowSized ? "the window's size" : "stretched from a target");
+    D3DPRESENT_PARAMETERS p = WindowedParameters(window_, desktop_.Format);
+    p.BackBufferFormat = D3DFMT_R5G6B5;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    if (!windowSized) p.BackBufferWidth /= 2;
+    const int before = StandInRenderTargetsMade();
+    IDirect3DDevice8* device = Create(p);
+    ASSERT_NE(nullptr, device);
+    // Levels of 5 bits are 8.2 apart, of 6 bits 4.0: 0x0d0e0f falls between levels.
+    const D3DCOLOR asked = 0xff0d0e0f;
+    Image back, front;
+    for (int frame = 0; frame < 2; ++frame) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, asked, 1, 0);
+      device->BeginScene();
+      DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, asked);
+      device->EndScene();
+      back = ReadBackBuffer(device);
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // As llvmpipe's 16-bit targets keep them: a clear the nearest level, a drawn
+    // colour the top bits of its 8-bit value.
+    EXPECT_EQ(0x100c10u, back.Rgb(100, 100));
+    EXPECT_EQ(0x080c08u, back.Rgb(30, 30));
+    if (windowSized) {
+      ASSERT_TRUE(ReadFrontBuffer(device, &front));
+      EXPECT_EQ(0, StandInRenderTargetsMade() - before);
+      POINT at = {0, 0};
+      ASSERT_TRUE(StandInClientOrigin(window_, &at.x, &at.y));
+      EXPECT_EQ(0x100c10u, front.Rgb(at.x + 100, at.y + 100));
+      EXPECT_EQ(0x080c08u, front.Rgb(at.x + 30, at.y + 30));
+    }
+    device->Release();
+  }
+}
+
+// Windows have a depth buffer and no stencil, the program's depth formats none: a
+// device whose format has a stencil draws into a target that has one.
+TEST_F(RenderTargetGlTest, OnlyAStencilFormatNeedsATargetOfItsOwn) {
+  EXPECT_EQ(0, ObjectsForTwoFrames(desktop_.Format, D3DFMT_D24X8));
+  EXPECT_EQ(0, ObjectsForTwoFrames(desktop_.Format, D3DFMT_D16));
+  EXPECT_GT(ObjectsForTwoFrames(desktop_.Format, D3DFMT_D24S8), 0);
 }
 
 // A released device's targets wait for the next device of their shape; a device of
@@ -76,45 +128,58 @@ TEST_F(RenderTargetGlTest, KeptTargetsServeOnlyADeviceOfTheirShape) {
 }
 
 // Xvfb offers no mode but its own, so full screen scales the frame into a window over
-// the screen. A windowed device then makes the full-screen targets just after its
-// first frame, and the switch to full screen takes them as they are, where a device
-// going to full screen with no windowed device before it makes its own.
-TEST_F(RenderTargetGlTest, WindowedDeviceMakesTheFullScreenTargetsAhead) {
-  for (const bool windowedFirst : {false, true}) {
-    SCOPED_TRACE(windowedFirst ? "a windowed device first" : "straight to full screen");
+// the screen. A windowed device then makes llvmpipe compile the scaled blit just after
+// its first frame, from a few pixels of its own and nothing kept: no frame-sized
+// target is made ahead, and none where full screen would show the frame unscaled (a
+// window of the desktop's size). Either way the full-screen device's targets hold its
+// frame.
+TEST_F(RenderTargetGlTest, AWindowedDeviceMakesOnlyTheScaledBlitAhead) {
+  HWND desktopSized =
+      CreateTestWindow(static_cast<int>(desktop_.Width), static_cast<int>(desktop_.Height));
+  ASSERT_NE(nullptr, desktopSized);
+  for (HWND window : {window_, desktopSized}) {
+    const bool scales = window == window_;
+    SCOPED_TRACE(scales ? "a window smaller than the desktop" : "a window of the desktop's size");
     d3dgl::DropKeptGlContext();  // a new context, with nothing made ahead for it
     PumpMessages(100);           // the window back at its size after the last full screen
-    const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window_, desktop_.Format);
-    ASSERT_LT(windowed.BackBufferWidth, desktop_.Width);
-    if (windowedFirst) {
-      IDirect3DDevice8* device = Create(windowed);
-      ASSERT_NE(nullptr, device);
+    const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window, desktop_.Format);
+    ASSERT_EQ(!scales, windowed.BackBufferWidth == desktop_.Width &&
+                           windowed.BackBufferHeight == desktop_.Height);
+    const int made = StandInRenderTargetsMade(), live = StandInLiveGlObjects();
+    IDirect3DDevice8* device = Create(windowed);
+    ASSERT_NE(nullptr, device);
+    for (int frame = 0; frame < 2; ++frame) {
       device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
       device->Present(nullptr, nullptr, nullptr, nullptr);
-      device->Release();
     }
-    const int before = StandInRenderTargetsMade();
-    D3DPRESENT_PARAMETERS p =
-        FullscreenParameters(window_, static_cast<int>(windowed.BackBufferWidth),
-                             static_cast<int>(windowed.BackBufferHeight), desktop_.Format);
-    p.AutoDepthStencilFormat = windowed.AutoDepthStencilFormat;
-    IDirect3DDevice8* device = Create(p);
-    ASSERT_NE(nullptr, device);
-    PumpMessages(100);  // the window's new size reaches SDL, and the device
-    for (int frame = 0; frame < 2; ++frame) {
-      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff00ff00, 0.25f, 0);
-      device->BeginScene();
-      DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
-      device->EndScene();
-      SCOPED_TRACE(::testing::Message() << "frame " << frame);
-      // Made ahead or not, the targets hold the frame, and their depth hides the quad.
-      const Image back = ReadBackBuffer(device);
-      EXPECT_EQ(0x00ff00u, back.Rgb(30, 30));
-      device->Present(nullptr, nullptr, nullptr, nullptr);
-    }
-    EXPECT_EQ(windowedFirst ? 0 : 2, StandInRenderTargetsMade() - before);
+    EXPECT_EQ(scales ? 1 : 0, StandInRenderTargetsMade() - made);  // the blit's source
+    EXPECT_EQ(live, StandInLiveGlObjects());                         // and gone again
     device->Release();
   }
+  DestroyTestWindow(desktopSized);
+
+  const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window_, desktop_.Format);
+  const int before = StandInRenderTargetsMade();
+  D3DPRESENT_PARAMETERS p = FullscreenParameters(window_, static_cast<int>(windowed.BackBufferWidth),
+                                                 static_cast<int>(windowed.BackBufferHeight),
+                                                 desktop_.Format);
+  p.AutoDepthStencilFormat = windowed.AutoDepthStencilFormat;
+  IDirect3DDevice8* device = Create(p);
+  ASSERT_NE(nullptr, device);
+  PumpMessages(100);  // the window's new size reaches SDL, and the device
+  for (int frame = 0; frame < 2; ++frame) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff00ff00, 0.25f, 0);
+    device->BeginScene();
+    DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
+    device->EndScene();
+    SCOPED_TRACE(::testing::Message() << "frame " << frame);
+    // The targets hold the frame, and their depth hides the quad.
+    const Image back = ReadBackBuffer(device);
+    EXPECT_EQ(0x00ff00u, back.Rgb(30, 30));
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  EXPECT_EQ(2, StandInRenderTargetsMade() - before);
+  device->Release();
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST(GlFeatures, APictureTheWindowCantShowNeedsTheTargetsTheDriverMayLack) {
        true},
       {"full screen scaled", {0, true, false}, FrameTarget::kOffscreen, false, true, true},
       {"16 bits in an 8-bit window", {0, false, true}, FrameTarget::kOffscreen, false, true, true},
+      {"a stencil format on a window without one", {0, true, true, false}, FrameTarget::kOffscreen,
+       false, true, true},
       {"4 samples in a window of its size", {4, true, true}, FrameTarget::kMultisampled, false,
        false, true},
   };
