@@ -187,7 +187,10 @@ class FrameAfterModeSwitch(PictureCase):
         try:
             self.server = XorgDummy().start()
         except x_server.Unavailable as reason:
-            self.skipTest(str(reason))
+            # Only root can run it headless; as root, not starting is a fault.
+            if os.geteuid() != 0:
+                self.skipTest("[skip: not-root] %s" % reason)
+            raise AssertionError("Xorg on the dummy driver did not start: %s" % reason)
         self.addCleanup(self.server.stop)
 
     def test_full_screen_in_a_mode_of_its_size_shows_the_reference_frame(self):
