@@ -76,22 +76,33 @@ class Run:
 
     def fps(self, first, last):
         """Frames per second over presents first..last (indices into the presents)."""
-        presents = self.presents()[first:last + 1]
-        if len(presents) < 2:
-            return None
-        return (len(presents) - 1) / ((presents[-1] - presents[0]) / 1e9)
+        return verdicts.mean_rate(self.presents()[first:last + 1])
 
     def median_fps(self, first, last):
         """Frames per second from the median present interval over first..last: a
-        frame preempted by another process on a shared machine does not move it."""
+        frame preempted by another process on a shared machine does not move it, and
+        neither does a stall that comes every few frames."""
         intervals = self.intervals_ms(first + 1, last)
         return 1000 / statistics.median(intervals) if intervals else None
 
-    def settled_fps(self):
-        """median_fps over the whole run but its first frames (at most WARMUP_FRAMES,
-        at most a third of the run)."""
+    def settled(self):
+        """The first and last present measured: the whole run but its first frames (at
+        most WARMUP_FRAMES, at most a third of the run)."""
         count = len(self.presents())
-        return self.median_fps(min(WARMUP_FRAMES, count // 3), count - 1)
+        return min(WARMUP_FRAMES, count // 3), count - 1
+
+    def settled_fps(self):
+        """Frames / seconds over the settled part of the run: what a user sees drawn,
+        every stall counted."""
+        return self.fps(*self.settled())
+
+    def settled_median_fps(self):
+        return self.median_fps(*self.settled())
+
+    def settled_p99_ms(self):
+        """The 99th percentile present interval of the settled part of the run."""
+        first, last = self.settled()
+        return verdicts.percentile(self.intervals_ms(first + 1, last), 0.99)
 
     def intervals_ms(self, first, last):
         presents = self.presents()
@@ -228,50 +239,69 @@ class Bench:
 
     def frame_rate(self, width, height, wireframe=False):
         """Runs of a fixed length in time (Esc pressed by the shim), so that a loaded
-        machine makes them no longer. The pairs alternate which side runs first. With a
-        target, pairs are added (up to --max-pairs) until the 95 % interval of the
-        median ratio is within the target's 5 % margin and wholly on one side of the
-        target; the row says "not decided" when it never is."""
+        machine makes them no longer. Judged on frames / seconds of each run (every
+        stall counts); the median interval's rate and the 99th percentile frame time
+        are shown beside it. The pairs alternate which side runs first. With a target,
+        pairs are added (up to --max-pairs) until the 95 % interval of the median ratio
+        lies wholly on one side of the target; the row says "not decided" when it never
+        does, or when more than one pair in five was lost (a run without frames)."""
         directory = self.program_dir("fps", width, height)
         timed = {"VELMORIN_BENCH_ESC_MS": str(int(self.args.seconds * 1000))}
         script = "1:down:P" if wireframe else ""
-        target, margin = ("", 0.0) if wireframe else (">= 0.95", 0.05)
+        target = "" if wireframe else ">= 0.95"
 
         def measured(pairs):
             kept = [(a, b) for a, b in pairs
                     if a.settled_fps() is not None and b.settled_fps() is not None]
-            return [a.settled_fps() for a, _ in kept], [b.settled_fps() for _, b in kept], kept
+            return ([a.settled_fps() for a, _ in kept], [b.settled_fps() for _, b in kept],
+                    kept, len(pairs) - len(kept))
 
         def enough(pairs):
-            ours, theirs, _ = measured(pairs)
+            ours, theirs, _, lost = measured(pairs)
             if ours:
                 log("  %d pairs, last %.1f / %.1f frames/s" % (len(pairs), ours[-1], theirs[-1]))
-            return verdicts.decided(verdicts.spread_verdict(ours, theirs, target, margin)[0])
+            return verdicts.decided(verdicts.spread_verdict(ours, theirs, target, lost)[0])
 
         most = max(self.args.max_pairs, self.args.pairs) if target else self.args.pairs
         pairs = verdicts.alternate_pairs(
             lambda: self.run_program(directory, script, extra_env=timed),
             lambda: self.run_reference(width, height, 10 ** 9, wireframe, extra_env=timed),
             self.args.pairs, most, enough if target else (lambda pairs: False))
-        ours, theirs, kept = measured(pairs)
+        ours, theirs, kept, lost = measured(pairs)
         for a, b in pairs:
             if (a, b) not in kept:
                 log("  no frames (program rc %s, reference rc %s)" % (a.rc, b.rc))
         ratios = pair_ratios(ours, theirs)
         label = "%s %dx%d" % ("wireframe (P held)" if wireframe else "frame rate", width, height)
+
+        def median_rate(runs):
+            return "median interval %.1f" % statistics.median(r.settled_median_fps() for r in runs)
+
+        def p99(runs):
+            return "%.1f" % statistics.median(r.settled_p99_ms() for r in runs)
+
+        sides = (([a for a, _ in kept], ours), ([b for _, b in kept], theirs))
+        ours_text, theirs_text = (
+            "%s (%s)" % (summary(rates), median_rate(runs)) if runs else summary(rates)
+            for runs, rates in sides)
         judged = ""
         if target:
-            judged, interval = verdicts.spread_verdict(ours, theirs, target, margin)
+            judged, interval = verdicts.spread_verdict(ours, theirs, target, lost)
             judged += " (%d pairs%s)" % (len(ratios), ", 95 %% interval of the median %.2f-%.2f"
                                          % interval if interval else "")
-        self.add(label + " vs raw OpenGL", summary(ours), summary(theirs), "frames/s",
+        elif lost:
+            judged = "(%s)" % verdicts.lost_text(lost, len(kept))
+        if kept:
+            judged += "%s99th percentile frame time %s ms vs %s ms" % (
+                "; " if judged else "", p99(sides[0][0]), p99(sides[1][0]))
+        self.add(label + " vs raw OpenGL", ours_text, theirs_text, "frames/s",
                  ratio_text(ratios), target, judged)
         if not wireframe:
             ours_rss = [a.maxrss_kb / 1024 for a, _ in kept]
             theirs_rss = [b.maxrss_kb / 1024 for _, b in kept]
             self.add("peak memory %dx%d vs raw OpenGL" % (width, height), summary(ours_rss),
                      summary(theirs_rss), "MiB", ratio_text(pair_ratios(ours_rss, theirs_rss)),
-                     "<= 1.2", verdicts.median_verdict(ours_rss, theirs_rss, "<= 1.2"))
+                     "<= 1.2", verdicts.median_verdict(ours_rss, theirs_rss, "<= 1.2", lost))
 
     def vkcube(self, width, height):
         frames = self.frames_for(width)
@@ -348,19 +378,21 @@ class Bench:
     def startup(self):
         width, height = 800, 600
         directory = self.program_dir("startup", width, height)
-        ours, theirs, ratios = [], [], []
+        ours, theirs, ratios, lost = [], [], [], 0
         for _ in range(self.args.pairs):
             a = self.run_program(directory, "3:down:ESC")
             b = self.run_reference(width, height, 3)
             ta, tb = a.first_present_ms(), b.first_present_ms()
             if ta is None or tb is None:
+                log("  no first frame (program rc %s, reference rc %s)" % (a.rc, b.rc))
+                lost += 1
                 continue
             ours.append(ta)
             theirs.append(tb)
             ratios.append(ta / tb)
         self.add("start-up to first frame", summary(ours), summary(theirs), "ms",
                  ratio_text(ratios), "<= 1.2",
-                 verdict(ratios, lambda r: r <= 1.2)
+                 verdicts.median_verdict(ours, theirs, "<= 1.2", lost)
                  + " (reference includes its texture decode, mips and upload)")
 
     def rebuild(self, width=800, height=600):
@@ -435,7 +467,7 @@ class Bench:
         directory = self.program_dir("f12", width, height)
         start, held = 100, 30
         script = "%d:down:F12,%d:up:F12,%d:down:ESC" % (start, start + held, start + held + 60)
-        added, raw, fps_plain, fps_held = [], [], [], []
+        added, raw, fps_plain, fps_held, lost = [], [], [], [], 0
         for _ in range(self.args.pairs):
             for name in os.listdir(directory):
                 if name.endswith(".bmp"):
@@ -449,6 +481,7 @@ class Bench:
             match = re.search(r"total_ms ([\d.]+)", b.stdout)
             if not plain or not during or not match or captures == 0:
                 log("  no capture seen (program rc %s, %d files)" % (a.rc, captures))
+                lost += 1
                 continue
             # A difference of two medians: noise can make it zero or negative, which
             # the verdict refuses rather than reading as a cheap capture.
@@ -460,7 +493,7 @@ class Bench:
                  "frames/s", ratio_text(pair_ratios(fps_held, fps_plain)), "")
         self.add("F12 time added per frame vs XGetImage + fwrite", summary(added), summary(raw),
                  "ms", ratio_text(pair_ratios(added, raw)), "<= 1.5",
-                 verdicts.median_verdict(added, raw, "<= 1.5") + " (%dx%d desktop)" % XVFB_SIZE)
+                 verdicts.median_verdict(added, raw, "<= 1.5", lost) + " (%dx%d desktop)" % XVFB_SIZE)
 
     def texture_load(self):
         """The loader on the stand-in's own device (the target's row: what the program

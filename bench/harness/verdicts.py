@@ -37,23 +37,44 @@ def meets(ratio, target):
     raise ValueError("unknown target %r" % target)
 
 
-def _refuse(ours, theirs):
-    """The verdict of a row that cannot be judged, or None when it can."""
+def _refuse(ours, theirs, lost=0):
+    """The verdict of a row that cannot be judged, or None when it can. lost: the
+    pairs run but left out of ours and theirs (a side measured nothing)."""
     count = min(len(ours), len(theirs))
     if count == 0:
-        return NOT_MEASURED
+        return "%s: %s" % (NOT_MEASURED, lost_text(lost, 0)) if lost else NOT_MEASURED
     bad = not_positive(ours, theirs)
     if bad:
         return "%s: %d of %d measurements not positive" % (NOT_MET, bad, 2 * count)
+    return _too_many_lost(lost, count)
+
+
+def lost_text(lost, kept):
+    """How many pairs of a row were lost (a run that ended before it measured
+    anything), as the row says it; empty when none were."""
+    return "%d of %d pairs lost" % (lost, lost + kept) if lost else ""
+
+
+def _too_many_lost(lost, kept):
+    """not decided when more than one pair in five was lost: the pairs that are left
+    are then those of the runs that happened to work, not a sample of the program."""
+    if lost and lost * 5 > lost + kept:
+        return "%s: %s" % (NOT_DECIDED, lost_text(lost, kept))
     return None
 
 
-def median_verdict(ours, theirs, target):
-    """met / NOT met by the median of the per-pair ratios against target."""
-    refused = _refuse(ours, theirs)
+def _with_lost(verdict, lost, kept):
+    return "%s (%s)" % (verdict, lost_text(lost, kept)) if lost else verdict
+
+
+def median_verdict(ours, theirs, target, lost=0):
+    """met / NOT met by the median of the per-pair ratios against target. lost: the
+    pairs run but left out of ours and theirs (a side measured nothing)."""
+    refused = _refuse(ours, theirs, lost)
     if refused:
         return refused
-    return MET if meets(statistics.median(pair_ratios(ours, theirs)), target) else NOT_MET
+    verdict = MET if meets(statistics.median(pair_ratios(ours, theirs)), target) else NOT_MET
+    return _with_lost(verdict, lost, len(ours))
 
 
 def whole_reference_verdict(ours, whole, steps, needed, target, tolerance=0.25):
@@ -94,25 +115,17 @@ def median_interval(values, confidence=0.95):
     return ordered[k - 1], ordered[n - k]
 
 
-def spread_settled(ratios, margin, confidence=0.95):
-    """Whether the median's interval is narrow enough to judge: half its width at
-    most margin (a fraction) of the median."""
-    interval = median_interval(ratios, confidence)
-    if interval is None:
-        return False
-    return (interval[1] - interval[0]) / 2 <= margin * statistics.median(ratios)
-
-
 def decided(verdict):
     """Whether a verdict is met or NOT met, not a refusal or an open question."""
-    return verdict.split(":")[0] in (MET, NOT_MET)
+    return verdict.split(":")[0].split(" (")[0] in (MET, NOT_MET)
 
 
-def spread_verdict(ours, theirs, target, margin, confidence=0.95):
-    """met / NOT met only when the interval of the median ratio is within margin of
-    the median and lies wholly on one side of target; otherwise not decided, saying
-    why. Returns (verdict, interval or None)."""
-    refused = _refuse(ours, theirs)
+def spread_verdict(ours, theirs, target, lost=0, confidence=0.95):
+    """met / NOT met only when the interval of the median ratio lies wholly on one side
+    of target; otherwise not decided, saying why. The interval is the whole margin: a
+    ratio far from the target needs no narrower interval than one that is near it.
+    Returns (verdict, interval or None)."""
+    refused = _refuse(ours, theirs, lost)
     if refused:
         return refused, None
     ratios = pair_ratios(ours, theirs)
@@ -121,13 +134,30 @@ def spread_verdict(ours, theirs, target, margin, confidence=0.95):
         return "%s: %d pairs are too few for a %.0f %% interval" % (
             NOT_DECIDED, len(ratios), confidence * 100), None
     low, high = interval
-    if not spread_settled(ratios, margin, confidence):
-        return "%s: the interval is wider than +-%.0f %%" % (NOT_DECIDED, margin * 100), interval
     if meets(low, target) and meets(high, target):
-        return MET, interval
+        return _with_lost(MET, lost, len(ours)), interval
     if not meets(low, target) and not meets(high, target):
-        return NOT_MET, interval
+        return _with_lost(NOT_MET, lost, len(ours)), interval
     return "%s: the interval reaches across %s" % (NOT_DECIDED, target), interval
+
+
+def mean_rate(times_ns):
+    """Frames per second over the time a run's presents span: frames / seconds, so that
+    every stall counts, where a median interval would pass over a stall that comes
+    every few frames. None for fewer than two presents or no time between them."""
+    if len(times_ns) < 2 or not times_ns[-1] > times_ns[0]:
+        return None
+    return (len(times_ns) - 1) / ((times_ns[-1] - times_ns[0]) / 1e9)
+
+
+def percentile(values, fraction):
+    """The nearest-rank percentile (fraction 0.99: the 99th) of values: a value that
+    was measured, the smallest that at least that fraction of them do not exceed.
+    None for no values."""
+    if not values:
+        return None
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
 def refresh_verdict(rates, refresh_hz, tolerance):
