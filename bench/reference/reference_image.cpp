@@ -6,6 +6,10 @@
 
 #include <jpeglib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct ErrorExit {
@@ -58,6 +62,36 @@ void HalveRow(const uint8_t* top, const uint8_t* bottom, int width, int right, u
   }
 }
 
+#if defined(__SSE2__)
+// Two pixels of the level below from the 16 bytes of four RGBX pixels of each row
+// above: each 2 x 2 sum in 16 bits, as 16-bit lanes of the two pixels.
+inline __m128i SumFourPixels(const uint8_t* top, const uint8_t* bottom) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+  // Columns summed down: pixels 0 and 1, then 2 and 3.
+  const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero));
+  const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero));
+  // Then across: 0 + 1 beside 2 + 3.
+  return _mm_add_epi16(_mm_unpacklo_epi64(left, right), _mm_unpackhi_epi64(left, right));
+}
+
+// HalveRow<4> of a level at least two pixels wide, four pixels of the level below a
+// step: the same rounded mean, eight bytes at once, so that the reference's mip step
+// costs what a loader that means to be quick pays for it, not a scalar loop's price.
+void HalveRowRgbx(const uint8_t* top, const uint8_t* bottom, int width, uint8_t* out) {
+  const __m128i two = _mm_set1_epi16(2);
+  int x = 0;
+  for (; x + 4 <= width; x += 4, top += 32, bottom += 32, out += 16) {
+    const __m128i first = _mm_srli_epi16(_mm_add_epi16(SumFourPixels(top, bottom), two), 2);
+    const __m128i second =
+        _mm_srli_epi16(_mm_add_epi16(SumFourPixels(top + 16, bottom + 16), two), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+  }
+  HalveRow<4>(top, bottom, width - x, 4, out);
+}
+#endif
+
 RgbImage HalveBox(const RgbImage& above) {
   RgbImage below;
   below.width = above.width > 1 ? above.width / 2 : 1;
@@ -70,6 +104,12 @@ RgbImage HalveBox(const RgbImage& above) {
     const uint8_t* top = &above.pixels[static_cast<size_t>(2 * y < above.height ? 2 * y : 0) * rowBytes];
     const uint8_t* bottom = above.height > 1 ? top + rowBytes : top;
     uint8_t* out = &below.pixels[static_cast<size_t>(y) * below.width * n];
+#if defined(__SSE2__)
+    if (n == 4 && right != 0) {
+      HalveRowRgbx(top, bottom, below.width, out);
+      continue;
+    }
+#endif
     if (n == 4) HalveRow<4>(top, bottom, below.width, right, out);
     else HalveRow<3>(top, bottom, below.width, right, out);
   }
