@@ -416,6 +416,7 @@ class Bench:
         cube = {n: [] for n in names}
         sdl_full = {n: [] for n in names}  # (ours, SDL's desktop full screen) pairs
         phases = []
+        lost = kept = 0  # runs
         window = [os.path.join(self.tools, "reference_window"), "--width", str(width),
                   "--height", str(height), "--cycles", str(switches // 2)]
         for _ in range(max(3, self.args.pairs // 2 + 1)):
@@ -431,7 +432,9 @@ class Bench:
                 log("  SDL's desktop full screen failed (rc %s)" % d.rc)
             if not gaps or None in references[:2]:
                 log("  no switch seen (program rc %s)" % a.rc)
+                lost += 1
                 continue
+            kept += 1
             log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
             log("  the first one's phases (ms): %s" % ", ".join(
                 "%s %.1f" % (key, value) for key, value in gaps[0][1].items()))
@@ -447,7 +450,8 @@ class Bench:
             ratios = pair_ratios(ours[name], plain[name])
             self.add("F4 rebuild %dx%d, %s" % (width, height, name.replace("_", " ")),
                      summary(ours[name]), summary(plain[name]), "ms", ratio_text(ratios),
-                     "<= 1.2", verdict(ratios, lambda r: r <= 1.2)
+                     "<= 1.2",
+                     verdicts.with_lost(verdict(ratios, lambda r: r <= 1.2), lost, kept)
                      + " (vs the same + texture + first cube frame %s: %s; vs SDL's desktop "
                      "full screen %s: %s)" % (
                          summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name])),
@@ -493,7 +497,8 @@ class Bench:
                  "frames/s", ratio_text(pair_ratios(fps_held, fps_plain)), "")
         self.add("F12 time added per frame vs XGetImage + fwrite", summary(added), summary(raw),
                  "ms", ratio_text(pair_ratios(added, raw)), "<= 1.5",
-                 verdicts.median_verdict(added, raw, "<= 1.5", lost) + " (%dx%d desktop)" % XVFB_SIZE)
+                 verdicts.median_verdict(added, raw, "<= 1.5", lost)
+                 + " (%dx%d desktop)" % XVFB_SIZE)
 
     def texture_load(self):
         """The loader on the stand-in's own device (the target's row: what the program
@@ -536,7 +541,8 @@ class Bench:
             self.add("texture load %s on the stand-in vs decode + box mips + upload" % label,
                      "%.2f (device share %.2f)" % (median_of(standin), median_of(shares)),
                      reference_text, "ms", ratio_text(pair_ratios(standin, whole)), "<= 1.2",
-                     verdicts.whole_reference_verdict(standin, whole, parts, steps, "<= 1.2"))
+                     verdicts.whole_reference_verdict(standin, whole, parts, steps, "<= 1.2",
+                                                      lost=len(pairs) - len(kept)))
             times = loader_times(on_fake, path, self.env(), limit)
             ours = times.get("load")
             reference = median_of(whole)

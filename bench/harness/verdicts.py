@@ -49,22 +49,34 @@ def _refuse(ours, theirs, lost=0):
     return _too_many_lost(lost, count)
 
 
-def lost_text(lost, kept):
-    """How many pairs of a row were lost (a run that ended before it measured
-    anything), as the row says it; empty when none were."""
-    return "%d of %d pairs lost" % (lost, lost + kept) if lost else ""
+def lost_text(lost, kept, what="pairs"):
+    """How many pairs (or runs) of a row were lost (a run that ended before it
+    measured anything), as the row says it; empty when none were."""
+    return "%d of %d %s lost" % (lost, lost + kept, what) if lost else ""
 
 
-def _too_many_lost(lost, kept):
+def _too_many_lost(lost, kept, what="pairs"):
     """not decided when more than one pair in five was lost: the pairs that are left
     are then those of the runs that happened to work, not a sample of the program."""
     if lost and lost * 5 > lost + kept:
-        return "%s: %s" % (NOT_DECIDED, lost_text(lost, kept))
+        return "%s: %s" % (NOT_DECIDED, lost_text(lost, kept, what))
     return None
 
 
-def _with_lost(verdict, lost, kept):
-    return "%s (%s)" % (verdict, lost_text(lost, kept)) if lost else verdict
+def _with_lost(verdict, lost, kept, what="pairs"):
+    return "%s (%s)" % (verdict, lost_text(lost, kept, what)) if lost else verdict
+
+
+def with_lost(verdict, lost, kept):
+    """A verdict reached on the kept runs of a row whose other runs were lost (a row
+    that judges several measurements of each run: lost and kept count runs): not
+    decided when more than one run in five was lost, else the verdict saying how many.
+    A verdict that judged nothing (not measured, a measurement not positive) stands."""
+    if lost and not kept:
+        return "%s: %s" % (NOT_MEASURED, lost_text(lost, kept, "runs"))
+    if not lost or not decided(verdict) or verdict.startswith(NOT_MET + ":"):
+        return _with_lost(verdict, lost, kept, "runs")
+    return _too_many_lost(lost, kept, "runs") or _with_lost(verdict, lost, kept, "runs")
 
 
 def median_verdict(ours, theirs, target, lost=0):
@@ -77,7 +89,7 @@ def median_verdict(ours, theirs, target, lost=0):
     return _with_lost(verdict, lost, len(ours))
 
 
-def whole_reference_verdict(ours, whole, steps, needed, target, tolerance=0.25):
+def whole_reference_verdict(ours, whole, steps, needed, target, tolerance=0.25, lost=0):
     """median_verdict of ours against a reference timed whole (one loop doing every
     step) and step by step: not measured when a reference run did not time one of the
     needed steps, or when its whole costs less than (1 - tolerance) of its steps' sum,
@@ -92,7 +104,7 @@ def whole_reference_verdict(ours, whole, steps, needed, target, tolerance=0.25):
         if statistics.median(whole) < (1 - tolerance) * summed:
             return "%s: the reference's whole load (%.2f) is less than its steps (%.2f)" % (
                 NOT_MEASURED, statistics.median(whole), summed)
-    return median_verdict(ours, whole, target)
+    return median_verdict(ours, whole, target, lost)
 
 
 def median_interval(values, confidence=0.95):

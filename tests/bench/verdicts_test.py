@@ -151,6 +151,31 @@ class LostPairsTest(unittest.TestCase):
                         self.assertNotIn("lost", verdict)
                     self.assertEqual(verdicts.decided(verdict), expected in (MET, NOT_MET))
 
+    def test_runs_lost_from_a_row_judged_on_several_measurements_a_run(self):
+        cases = [
+            # (what, verdict of the kept runs, runs lost, runs kept, verdict, text)
+            ("none lost", MET, 0, 4, MET, None),
+            ("one of five", MET, 1, 4, MET, "1 of 5 runs lost"),
+            ("two of five", NOT_MET, 2, 3, NOT_DECIDED, "2 of 5 runs lost"),
+            ("every run", "", 4, 0, NOT_MEASURED, "4 of 4 runs lost"),
+            ("not positive stands", NOT_MET + ": a measurement not positive", 2, 3, NOT_MET,
+             "2 of 5 runs lost"),
+        ]
+        for what, kept_verdict, lost, kept, expected, text in cases:
+            with self.subTest(what):
+                verdict = verdicts.with_lost(kept_verdict, lost, kept)
+                self.assertEqual(kind(verdict).split(" (")[0], expected, verdict)
+                if text:
+                    self.assertIn(text, verdict)
+                else:
+                    self.assertNotIn("lost", verdict)
+
+    def test_the_texture_row_counts_its_lost_pairs(self):
+        steps = {"decode": 0.23, "mips": 0.06, "upload": 0.10}
+        verdict = verdicts.whole_reference_verdict([0.30], [0.37], [steps], tuple(steps),
+                                                   "<= 1.2", lost=4)
+        self.assertEqual(kind(verdict), NOT_DECIDED, verdict)
+
     def test_a_measurement_not_positive_outweighs_lost_pairs(self):
         verdict = verdicts.median_verdict([1.0, -1.0], [1.0, 1.0], ">= 0.95", lost=3)
         self.assertEqual(kind(verdict), NOT_MET)
