@@ -274,16 +274,17 @@ class Bench:
         ratios = pair_ratios(ours, theirs)
         label = "%s %dx%d" % ("wireframe (P held)" if wireframe else "frame rate", width, height)
 
-        def median_rate(runs):
-            return "median interval %.1f" % statistics.median(r.settled_median_fps() for r in runs)
+        def rate_text(runs, rates):
+            """The mean rates, and beside them the rate of the median interval."""
+            if not runs:
+                return summary(rates)
+            return "%s (median interval %.1f)" % (
+                summary(rates), statistics.median(r.settled_median_fps() for r in runs))
 
         def p99(runs):
             return "%.1f" % statistics.median(r.settled_p99_ms() for r in runs)
 
-        sides = (([a for a, _ in kept], ours), ([b for _, b in kept], theirs))
-        ours_text, theirs_text = (
-            "%s (%s)" % (summary(rates), median_rate(runs)) if runs else summary(rates)
-            for runs, rates in sides)
+        ours_runs, theirs_runs = [a for a, _ in kept], [b for _, b in kept]
         judged = ""
         if target:
             judged, interval = verdicts.spread_verdict(ours, theirs, target, lost)
@@ -293,8 +294,9 @@ class Bench:
             judged = "(%s)" % verdicts.lost_text(lost, len(kept))
         if kept:
             judged += "%s99th percentile frame time %s ms vs %s ms" % (
-                "; " if judged else "", p99(sides[0][0]), p99(sides[1][0]))
-        self.add(label + " vs raw OpenGL", ours_text, theirs_text, "frames/s",
+                "; " if judged else "", p99(ours_runs), p99(theirs_runs))
+        self.add(label + " vs raw OpenGL", rate_text(ours_runs, ours),
+                 rate_text(theirs_runs, theirs), "frames/s",
                  ratio_text(ratios), target, judged)
         if not wireframe:
             ours_rss = [a.maxrss_kb / 1024 for a, _ in kept]
@@ -584,7 +586,7 @@ class Bench:
                 if not os.path.exists(out):
                     log("  callgrind %s rc %s: no profile" % (label, run.rc))
                     return
-                costs.append(self_cost_by_object(out))
+                costs.append(self_cost_by_object(out, self.repo))
             results[label] = {obj: (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
                               for obj in set(costs[0]) | set(costs[1])}
         self.instruction_profile = results
@@ -753,9 +755,10 @@ def loader_times(binary, path, env, extra=()):
     return times
 
 
-def self_cost_by_object(profile):
+def self_cost_by_object(profile, repo):
     """Self instruction counts per object file, from callgrind_annotate; our own
-    executable's also per part of the source tree ("velmorin:platform", ...)."""
+    executable's also per top folder of the source tree under repo ("velmorin:platform",
+    for platform/d3d8/*.cpp too, ...)."""
     out = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100",
                           "--show-percs=no", "--auto=no", profile],
                          capture_output=True, text=True).stdout
@@ -767,7 +770,8 @@ def self_cost_by_object(profile):
         count = int(match.group(1).replace(",", ""))
         obj = os.path.basename(match.group(3))
         costs[obj] = costs.get(obj, 0) + count
-        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/[^/]+$", match.group(2))
+        source = os.path.relpath(os.path.join(repo, match.group(2)), repo)
+        part = re.match(r"(app|scene|screenshot|gfx|platform)/", source)
         if part:
             key = "%s:%s" % (obj, part.group(1))
             costs[key] = costs.get(key, 0) + count
