@@ -778,8 +778,20 @@ def self_cost_by_object(profile, repo):
     return costs
 
 
-def print_table(rows, command, load):
-    lines = ["Load average (1 min) before and after: %s. Wall-clock rows move with it; "
+def tree_of(repo):
+    """The commit the measured tree is at, marked when files tracked there differ from
+    it, and the date: what a table published from this run must name."""
+    def git(*args):
+        return subprocess.run(["git", "-C", repo] + list(args), capture_output=True,
+                              text=True).stdout.strip()
+    commit = git("rev-parse", "--short=12", "HEAD") or "no git commit"
+    if git("status", "--porcelain", "--untracked-files=no"):
+        commit += " with uncommitted changes"
+    return "%s, %s" % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), commit)
+
+
+def print_table(rows, command, load, tree):
+    lines = ["Tree: %s." % tree, "", "Load average (1 min) before and after: %s. Wall-clock rows move with it; "
              "instruction counts do not." % load, "","| Measurement | Ours | Reference | Unit | Ratio (min-max) | Target | |",
              "|---|---|---|---|---|---|---|"]
     for name, ours, theirs, unit, ratio, target, note in rows:
@@ -838,7 +850,7 @@ def main():
         bench.cleanup()
     load = "%.1f / %.1f on %d CPUs" % (load_before, os.getloadavg()[0], os.cpu_count())
     command = os.environ.get("VELMORIN_BENCH_COMMAND") or " ".join(sys.argv)
-    text = print_table(bench.rows, command.strip(), load)
+    text = print_table(bench.rows, command.strip(), load, tree_of(bench.repo))
     if args.table:
         with open(args.table, "w") as f:
             f.write(text + "\n")
