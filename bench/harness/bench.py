@@ -350,7 +350,7 @@ class Bench:
         try:
             directory = self.program_dir("vsync", width, height, fullscreen=True, vsync=True)
             frames = 240
-            rates, modes = [], []
+            rates, modes, lost = [], [], 0
             for _ in range(max(3, self.args.pairs // 2)):
                 stop = threading.Event()
                 watcher = threading.Thread(target=watch_display_mode,
@@ -365,6 +365,7 @@ class Bench:
                 rate = run.median_fps(WARMUP_FRAMES, frames - 1)
                 if rate is None:
                     log("  no frames (program rc %s)" % run.rc)
+                    lost += 1
                 else:
                     rates.append(rate)
         finally:
@@ -374,7 +375,7 @@ class Bench:
         refresh = shown[2] if shown else None
         self.add(label, summary(rates), "%.2f" % refresh if refresh else "n/a", unit,
                  ratio_text([r / refresh for r in rates]) if refresh else "n/a", target,
-                 verdicts.refresh_verdict(rates, refresh, tolerance)
+                 verdicts.refresh_verdict(rates, refresh, tolerance, lost)
                  + (" (Xorg dummy driver, display at %dx%d %.2f Hz)" % shown if shown else ""))
 
     def startup(self):

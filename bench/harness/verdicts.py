@@ -172,17 +172,20 @@ def percentile(values, fraction):
     return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
-def refresh_verdict(rates, refresh_hz, tolerance):
+def refresh_verdict(rates, refresh_hz, tolerance, lost=0):
     """Frames per second of a paced run against the refresh rate the display reports:
     met within tolerance (a fraction) of it. A display that reports no rate gives no
-    verdict: a rate made up in its place would judge the program by its own guess."""
+    verdict: a rate made up in its place would judge the program by its own guess.
+    lost: the runs that gave no rate, as with_lost counts them."""
     if not refresh_hz or not refresh_hz > 0:
         return "%s: the display reports no refresh rate" % NOT_MEASURED
+    if not rates and not lost:
+        return "%s: no frames" % NOT_MEASURED
     refused = _refuse(rates, [refresh_hz] * len(rates))
     if refused:
-        return refused if refused != NOT_MEASURED else "%s: no frames" % NOT_MEASURED
+        return with_lost(refused, lost, len(rates))
     ratio = statistics.median(rates) / refresh_hz
-    return MET if abs(ratio - 1) <= tolerance else NOT_MET
+    return with_lost(MET if abs(ratio - 1) <= tolerance else NOT_MET, lost, len(rates))
 
 
 def alternate_pairs(ours, theirs, least, most, enough=lambda pairs: False):

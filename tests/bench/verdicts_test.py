@@ -232,6 +232,19 @@ class RefreshVerdictTest(unittest.TestCase):
                 verdict = verdicts.refresh_verdict(rates, hz, 0.02)
                 self.assertEqual(kind(verdict), expected, verdict)
 
+    def test_runs_without_frames_are_counted(self):
+        cases = [
+            # (rates of the runs with frames, runs without, verdict)
+            ([75.0] * 4, 1, MET),
+            ([75.0] * 2, 1, NOT_DECIDED),
+            ([], 3, NOT_MEASURED),
+        ]
+        for rates, lost, expected in cases:
+            with self.subTest(kept=len(rates), lost=lost):
+                verdict = verdicts.refresh_verdict(rates, 75.0, 0.02, lost)
+                self.assertEqual(kind(verdict).split(" (")[0], expected, verdict)
+                self.assertIn("%d of %d runs lost" % (lost, lost + len(rates)), verdict)
+
 
 class AlternatePairsTest(unittest.TestCase):
     def run_pairs(self, least, most, enough):
