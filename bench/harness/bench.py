@@ -587,7 +587,7 @@ class Bench:
                 if not os.path.exists(out):
                     log("  callgrind %s rc %s: no profile" % (label, run.rc))
                     return
-                costs.append(self_cost_by_object(out, self.repo))
+                costs.append(self_cost_by_object(out))
             results[label] = {obj: (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
                               for obj in set(costs[0]) | set(costs[1])}
         self.instruction_profile = results
@@ -756,10 +756,9 @@ def loader_times(binary, path, env, extra=()):
     return times
 
 
-def self_cost_by_object(profile, repo):
+def self_cost_by_object(profile):
     """Self instruction counts per object file, from callgrind_annotate; our own
-    executable's also per top folder of the source tree under repo ("velmorin:platform",
-    for platform/d3d8/*.cpp too, ...)."""
+    executable's also per part of the source tree ("velmorin:platform", ...)."""
     out = subprocess.run(["callgrind_annotate", "--inclusive=no", "--threshold=100",
                           "--show-percs=no", "--auto=no", profile],
                          capture_output=True, text=True).stdout
@@ -771,8 +770,7 @@ def self_cost_by_object(profile, repo):
         count = int(match.group(1).replace(",", ""))
         obj = os.path.basename(match.group(3))
         costs[obj] = costs.get(obj, 0) + count
-        source = os.path.relpath(os.path.join(repo, match.group(2)), repo)
-        part = re.match(r"(app|scene|screenshot|gfx|platform)/", source)
+        part = re.search(r"(?:^|/)(app|scene|screenshot|gfx|platform)/[^/]+$", match.group(2))
         if part:
             key = "%s:%s" % (obj, part.group(1))
             costs[key] = costs.get(key, 0) + count
