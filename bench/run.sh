@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every benchmark (about twenty minutes) and prints the table (see bench/README.md).
 # Installs what it needs, builds the program and the references (RelWithDebInfo, as
-# shipped) and runs them side by side on a private Xvfb. Not part of CI or CTest.
+# shipped) and runs them side by side on a private Xvfb. Not part of CI: CTest runs
+# only its smoke (bench/harness/smoke.py).
 #
 #   bench/run.sh [--pairs N] [--frames N] [--only frame,sizes,fullscreen,samples,wireframe,vkcube,vsync,startup,f4,f12,texture,desktops,callgrind]
 #                [--desktops openbox,mutter-x11,mutter-wayland]

@@ -76,22 +76,33 @@ class Run:
 
     def fps(self, first, last):
         """Frames per second over presents first..last (indices into the presents)."""
-        presents = self.presents()[first:last + 1]
-        if len(presents) < 2:
-            return None
-        return (len(presents) - 1) / ((presents[-1] - presents[0]) / 1e9)
+        return verdicts.mean_rate(self.presents()[first:last + 1])
 
     def median_fps(self, first, last):
         """Frames per second from the median present interval over first..last: a
-        frame preempted by another process on a shared machine does not move it."""
+        frame preempted by another process on a shared machine does not move it, and
+        neither does a stall that comes every few frames."""
         intervals = self.intervals_ms(first + 1, last)
         return 1000 / statistics.median(intervals) if intervals else None
 
-    def settled_fps(self):
-        """median_fps over the whole run but its first frames (at most WARMUP_FRAMES,
-        at most a third of the run)."""
+    def settled(self):
+        """The first and last present measured: the whole run but its first frames (at
+        most WARMUP_FRAMES, at most a third of the run)."""
         count = len(self.presents())
-        return self.median_fps(min(WARMUP_FRAMES, count // 3), count - 1)
+        return min(WARMUP_FRAMES, count // 3), count - 1
+
+    def settled_fps(self):
+        """Frames / seconds over the settled part of the run: what a user sees drawn,
+        every stall counted."""
+        return self.fps(*self.settled())
+
+    def settled_median_fps(self):
+        return self.median_fps(*self.settled())
+
+    def settled_p99_ms(self):
+        """The 99th percentile present interval of the settled part of the run."""
+        first, last = self.settled()
+        return verdicts.percentile(self.intervals_ms(first + 1, last), 0.99)
 
     def intervals_ms(self, first, last):
         presents = self.presents()
@@ -249,10 +260,12 @@ class Bench:
 
     def frame_rate(self, width, height, wireframe=False, case=None):
         """Runs of a fixed length in time (Esc pressed by the shim), so that a loaded
-        machine makes them no longer. The pairs alternate which side runs first. With a
-        target, pairs are added (up to --max-pairs) until the 95 % interval of the
-        median ratio is within the target's 5 % margin and wholly on one side of the
-        target; the row says "not decided" when it never is.
+        machine makes them no longer. Judged on frames / seconds of each run (every
+        stall counts); the median interval's rate and the 99th percentile frame time
+        are shown beside it. The pairs alternate which side runs first. With a target,
+        pairs are added (up to --max-pairs) until the 95 % interval of the median ratio
+        lies wholly on one side of the target; the row says "not decided" when it never
+        does, or when more than one pair in five was lost (a run without frames).
 
         case (a FrameCase) runs the program with other settings (full screen, 16 bits,
         samples) on another screen, against the reference as it asks."""
@@ -263,18 +276,19 @@ class Bench:
         if case.display:
             timed["DISPLAY"] = case.display
         script = "1:down:P" if wireframe else ""
-        target, margin = ("", 0.0) if wireframe else (case.target, 0.05)
+        target = "" if wireframe else case.target
 
         def measured(pairs):
             kept = [(a, b) for a, b in pairs
                     if a.settled_fps() is not None and b.settled_fps() is not None]
-            return [a.settled_fps() for a, _ in kept], [b.settled_fps() for _, b in kept], kept
+            return ([a.settled_fps() for a, _ in kept], [b.settled_fps() for _, b in kept],
+                    kept, len(pairs) - len(kept))
 
         def enough(pairs):
-            ours, theirs, _ = measured(pairs)
+            ours, theirs, _, lost = measured(pairs)
             if ours:
                 log("  %d pairs, last %.1f / %.1f frames/s" % (len(pairs), ours[-1], theirs[-1]))
-            return verdicts.decided(verdicts.spread_verdict(ours, theirs, target, margin)[0])
+            return verdicts.decided(verdicts.spread_verdict(ours, theirs, target, lost)[0])
 
         most = max(self.args.max_pairs, self.args.pairs) if target else self.args.pairs
         pairs = verdicts.alternate_pairs(
@@ -282,26 +296,44 @@ class Bench:
             lambda: self.run_reference(*(case.reference_size or (width, height)), 10 ** 9,
                                        wireframe, extra_env=timed, extra=case.reference_args),
             self.args.pairs, most, enough if target else (lambda pairs: False))
-        ours, theirs, kept = measured(pairs)
+        ours, theirs, kept, lost = measured(pairs)
         for a, b in pairs:
             if (a, b) not in kept:
                 log("  no frames (program rc %s, reference rc %s)" % (a.rc, b.rc))
         ratios = pair_ratios(ours, theirs)
         label = case.label or "%s %dx%d" % ("wireframe (P held)" if wireframe else "frame rate",
                                             width, height)
+
+        def rate_text(runs, rates):
+            """The mean rates, and beside them the rate of the median interval."""
+            if not runs:
+                return summary(rates)
+            return "%s (median interval %.1f)" % (
+                summary(rates), statistics.median(r.settled_median_fps() for r in runs))
+
+        def p99(runs):
+            return "%.1f" % statistics.median(r.settled_p99_ms() for r in runs)
+
+        ours_runs, theirs_runs = [a for a, _ in kept], [b for _, b in kept]
         judged = ""
         if target:
-            judged, interval = verdicts.spread_verdict(ours, theirs, target, margin)
+            judged, interval = verdicts.spread_verdict(ours, theirs, target, lost)
             judged += " (%d pairs%s)" % (len(ratios), ", 95 %% interval of the median %.2f-%.2f"
                                          % interval if interval else "")
-        self.add(label + " vs raw OpenGL" + case.versus, summary(ours), summary(theirs),
-                 "frames/s", ratio_text(ratios), target, judged)
+        elif lost:
+            judged = "(%s)" % verdicts.lost_text(lost, len(kept))
+        if kept:
+            judged += "%s99th percentile frame time %s ms vs %s ms" % (
+                "; " if judged else "", p99(ours_runs), p99(theirs_runs))
+        self.add(label + " vs raw OpenGL" + case.versus, rate_text(ours_runs, ours),
+                 rate_text(theirs_runs, theirs), "frames/s",
+                 ratio_text(ratios), target, judged)
         if not wireframe and not case.label:
             ours_rss = [a.maxrss_kb / 1024 for a, _ in kept]
             theirs_rss = [b.maxrss_kb / 1024 for _, b in kept]
             self.add("peak memory %dx%d vs raw OpenGL" % (width, height), summary(ours_rss),
                      summary(theirs_rss), "MiB", ratio_text(pair_ratios(ours_rss, theirs_rss)),
-                     "<= 1.2", verdicts.median_verdict(ours_rss, theirs_rss, "<= 1.2"))
+                     "<= 1.2", verdicts.median_verdict(ours_rss, theirs_rss, "<= 1.2", lost))
 
     def window_sizes(self):
         """The windowed frame rate and peak memory from 640 x 480 to 3840 x 2160 (the two
@@ -402,7 +434,7 @@ class Bench:
         try:
             directory = self.program_dir("vsync", width, height, fullscreen=True, vsync=True)
             frames = 240
-            rates, modes = [], []
+            rates, modes, lost = [], [], 0
             for _ in range(max(3, self.args.pairs // 2)):
                 stop = threading.Event()
                 watcher = threading.Thread(target=watch_display_mode,
@@ -417,6 +449,7 @@ class Bench:
                 rate = run.median_fps(WARMUP_FRAMES, frames - 1)
                 if rate is None:
                     log("  no frames (program rc %s)" % run.rc)
+                    lost += 1
                 else:
                     rates.append(rate)
         finally:
@@ -426,25 +459,27 @@ class Bench:
         refresh = shown[2] if shown else None
         self.add(label, summary(rates), "%.2f" % refresh if refresh else "n/a", unit,
                  ratio_text([r / refresh for r in rates]) if refresh else "n/a", target,
-                 verdicts.refresh_verdict(rates, refresh, tolerance)
+                 verdicts.refresh_verdict(rates, refresh, tolerance, lost)
                  + (" (Xorg dummy driver, display at %dx%d %.2f Hz)" % shown if shown else ""))
 
     def startup(self):
         width, height = 800, 600
         directory = self.program_dir("startup", width, height)
-        ours, theirs, ratios = [], [], []
+        ours, theirs, ratios, lost = [], [], [], 0
         for _ in range(self.args.pairs):
             a = self.run_program(directory, "3:down:ESC")
             b = self.run_reference(width, height, 3)
             ta, tb = a.first_present_ms(), b.first_present_ms()
             if ta is None or tb is None:
+                log("  no first frame (program rc %s, reference rc %s)" % (a.rc, b.rc))
+                lost += 1
                 continue
             ours.append(ta)
             theirs.append(tb)
             ratios.append(ta / tb)
         self.add("start-up to first frame", summary(ours), summary(theirs), "ms",
                  ratio_text(ratios), "<= 1.2",
-                 verdict(ratios, lambda r: r <= 1.2)
+                 verdicts.median_verdict(ours, theirs, "<= 1.2", lost)
                  + " (reference includes its texture decode, mips and upload)")
 
     def rebuild(self, width=800, height=600):
@@ -468,6 +503,7 @@ class Bench:
         cube = {n: [] for n in names}
         sdl_full = {n: [] for n in names}  # (ours, SDL's desktop full screen) pairs
         phases = []
+        lost = kept = 0  # runs
         window = [os.path.join(self.tools, "reference_window"), "--width", str(width),
                   "--height", str(height), "--cycles", str(switches // 2)]
         for _ in range(max(3, self.args.pairs // 2 + 1)):
@@ -483,7 +519,9 @@ class Bench:
                 log("  SDL's desktop full screen failed (rc %s)" % d.rc)
             if not gaps or None in references[:2]:
                 log("  no switch seen (program rc %s)" % a.rc)
+                lost += 1
                 continue
+            kept += 1
             log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
             log("  the first one's phases (ms): %s" % ", ".join(
                 "%s %.1f" % (key, value) for key, value in gaps[0][1].items()))
@@ -499,7 +537,8 @@ class Bench:
             ratios = pair_ratios(ours[name], plain[name])
             self.add("F4 rebuild %dx%d, %s" % (width, height, name.replace("_", " ")),
                      summary(ours[name]), summary(plain[name]), "ms", ratio_text(ratios),
-                     "<= 1.2", verdict(ratios, lambda r: r <= 1.2)
+                     "<= 1.2",
+                     verdicts.with_lost(verdict(ratios, lambda r: r <= 1.2), lost, kept)
                      + " (vs the same + texture + first cube frame %s: %s; vs SDL's desktop "
                      "full screen %s: %s)" % (
                          summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name])),
@@ -519,7 +558,7 @@ class Bench:
         directory = self.program_dir("f12", width, height)
         start, held = 100, 30
         script = "%d:down:F12,%d:up:F12,%d:down:ESC" % (start, start + held, start + held + 60)
-        added, raw, fps_plain, fps_held = [], [], [], []
+        added, raw, fps_plain, fps_held, lost = [], [], [], [], 0
         for _ in range(self.args.pairs):
             for name in os.listdir(directory):
                 if name.endswith(".bmp"):
@@ -533,6 +572,7 @@ class Bench:
             match = re.search(r"total_ms ([\d.]+)", b.stdout)
             if not plain or not during or not match or captures == 0:
                 log("  no capture seen (program rc %s, %d files)" % (a.rc, captures))
+                lost += 1
                 continue
             # A difference of two medians: noise can make it zero or negative, which
             # the verdict refuses rather than reading as a cheap capture.
@@ -544,7 +584,8 @@ class Bench:
                  "frames/s", ratio_text(pair_ratios(fps_held, fps_plain)), "")
         self.add("F12 time added per frame vs XGetImage + fwrite", summary(added), summary(raw),
                  "ms", ratio_text(pair_ratios(added, raw)), "<= 1.5",
-                 verdicts.median_verdict(added, raw, "<= 1.5") + " (%dx%d desktop)" % XVFB_SIZE)
+                 verdicts.median_verdict(added, raw, "<= 1.5", lost)
+                 + " (%dx%d desktop)" % XVFB_SIZE)
 
     def texture_load(self):
         """The loader on the stand-in's own device (the target's row: what the program
@@ -587,7 +628,8 @@ class Bench:
             self.add("texture load %s on the stand-in vs decode + box mips + upload" % label,
                      "%.2f (device share %.2f)" % (median_of(standin), median_of(shares)),
                      reference_text, "ms", ratio_text(pair_ratios(standin, whole)), "<= 1.2",
-                     verdicts.whole_reference_verdict(standin, whole, parts, steps, "<= 1.2"))
+                     verdicts.whole_reference_verdict(standin, whole, parts, steps, "<= 1.2",
+                                                      lost=len(pairs) - len(kept)))
             times = loader_times(on_fake, path, self.env(), limit)
             ours = times.get("load")
             reference = median_of(whole)
@@ -824,8 +866,20 @@ def self_cost_by_object(profile):
     return costs
 
 
-def print_table(rows, command, load):
-    lines = ["Load average (1 min) before and after: %s. Wall-clock rows move with it; "
+def tree_of(repo):
+    """The commit the measured tree is at, marked when files tracked there differ from
+    it, and the date: what a table published from this run must name."""
+    def git(*args):
+        return subprocess.run(["git", "-C", repo] + list(args), capture_output=True,
+                              text=True).stdout.strip()
+    commit = git("rev-parse", "--short=12", "HEAD") or "no git commit"
+    if git("status", "--porcelain", "--untracked-files=no"):
+        commit += " with uncommitted changes"
+    return "%s, %s" % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), commit)
+
+
+def print_table(rows, command, load, tree):
+    lines = ["Tree: %s." % tree, "", "Load average (1 min) before and after: %s. Wall-clock rows move with it; "
              "instruction counts do not." % load, "","| Measurement | Ours | Reference | Unit | Ratio (min-max) | Target | |",
              "|---|---|---|---|---|---|---|"]
     for name, ours, theirs, unit, ratio, target, note in rows:
@@ -887,7 +941,7 @@ def main():
         bench.cleanup()
     load = "%.1f / %.1f on %d CPUs" % (load_before, os.getloadavg()[0], os.cpu_count())
     command = os.environ.get("VELMORIN_BENCH_COMMAND") or " ".join(sys.argv)
-    text = print_table(bench.rows, command.strip(), load)
+    text = print_table(bench.rows, command.strip(), load, tree_of(bench.repo))
     if args.table:
         with open(args.table, "w") as f:
             f.write(text + "\n")

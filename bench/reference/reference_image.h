@@ -17,8 +17,11 @@ struct MipChain {
 };
 
 // libjpeg-turbo straight to RGB (channels 3) or RGBX with X 255 (channels 4); false
-// on any decoding error.
-bool DecodeJpegFile(const char* path, RgbImage* image, int channels = 3);
+// on any decoding error. maxSide > 0: an image with a side larger than that is the
+// level below it in the box chain, each pair of rows halved as it leaves the decoder
+// (as a loader for a device of that largest side can make it, never holding the whole
+// image); at most one halving, whatever the size.
+bool DecodeJpegFile(const char* path, RgbImage* image, int channels = 3, unsigned maxSide = 0);
 
 // Each level halves the one above (rounding down, never below 1) by averaging
 // 2 x 2 blocks; an odd last row or column is dropped.

@@ -4,8 +4,11 @@
 // holds 32 bits a texel), box-filter its whole mip chain in memory, upload every level
 // into a new RGBA8 texture (the driver's own byte order: no conversion on its side) on
 // a context made as reference_cube makes its own, and delete it. Alongside, each step
-// alone. Under --max-side N the levels larger than N are built (as the chain's way
-// down) but not uploaded: the texture a device of that largest side gets.
+// alone. Under --max-side N an image larger than N comes from the decoder halved, each
+// pair of rows boxed as it comes (the full-size level is never uploaded, so it is never
+// held: decode/ then includes that first step down and mips/ the rest), and any level
+// still larger than N is built but not uploaded: the texture a device of that largest
+// side gets.
 //
 //   reference_texture [--file PATH] [--max-side N] [benchmark flags]
 //
@@ -61,7 +64,7 @@ void Load(benchmark::State& state, const std::string& path) {
   if (!MakeContext()) return state.SkipWithError("no GL context (is DISPLAY set?)");
   for (auto _ : state) {
     RgbImage image;
-    if (!DecodeJpegFile(path.c_str(), &image, kChannels))
+    if (!DecodeJpegFile(path.c_str(), &image, kChannels, g_maxSide))
       return state.SkipWithError("decode failed");
     if (!UploadAndDelete(WithinMaxSide(BuildBoxMipChain(std::move(image)))))
       return state.SkipWithError("upload failed");
@@ -71,7 +74,7 @@ void Load(benchmark::State& state, const std::string& path) {
 void Decode(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     RgbImage image;
-    if (!DecodeJpegFile(path.c_str(), &image, kChannels))
+    if (!DecodeJpegFile(path.c_str(), &image, kChannels, g_maxSide))
       return state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(image.pixels.data());
   }
@@ -79,7 +82,7 @@ void Decode(benchmark::State& state, const std::string& path) {
 
 void Mips(benchmark::State& state, const std::string& path) {
   RgbImage top;
-  if (!DecodeJpegFile(path.c_str(), &top, kChannels)) return state.SkipWithError("decode failed");
+  if (!DecodeJpegFile(path.c_str(), &top, kChannels, g_maxSide)) return state.SkipWithError("decode failed");
   for (auto _ : state) {
     state.PauseTiming();  // the chain takes its top level over: a copy, not timed
     RgbImage copy = top;
@@ -92,7 +95,7 @@ void Mips(benchmark::State& state, const std::string& path) {
 void Upload(benchmark::State& state, const std::string& path) {
   if (!MakeContext()) return state.SkipWithError("no GL context (is DISPLAY set?)");
   RgbImage top;
-  if (!DecodeJpegFile(path.c_str(), &top, kChannels)) return state.SkipWithError("decode failed");
+  if (!DecodeJpegFile(path.c_str(), &top, kChannels, g_maxSide)) return state.SkipWithError("decode failed");
   const MipChain chain = WithinMaxSide(BuildBoxMipChain(std::move(top)));
   for (auto _ : state) {
     if (!UploadAndDelete(chain)) return state.SkipWithError("upload failed");
