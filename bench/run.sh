@@ -28,7 +28,7 @@ if [ -n "$missing" ]; then
   $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing >&2
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORIN_TESTS=ON -DVELMORIN_BENCH=ON >&2
 # Build output goes to standard error: standard output carries only the table.
 cmake --build "$build" -j"$(nproc)" >&2
 
