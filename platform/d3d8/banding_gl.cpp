@@ -25,8 +25,9 @@ unsigned BandedChannel(unsigned value, int bits) {
 
 const char* const kStageCode[] = {
     "  vec4 c = gl_Color;\n",
-    "  vec4 t = texture2D(texture0, gl_TexCoord[0].st);\n"
-    "  vec4 c = vec4(t.rgb, mix(gl_Color.a, t.a, textureAlpha));\n",
+    // One element of two lines: the parentheses say so to the compiler.
+    ("  vec4 t = texture2D(texture0, gl_TexCoord[0].st);\n"
+     "  vec4 c = vec4(t.rgb, mix(gl_Color.a, t.a, textureAlpha));\n"),
     "  vec4 c = gl_Color * texture2D(texture0, gl_TexCoord[0].st);\n",
 };
 
