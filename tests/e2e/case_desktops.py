@@ -10,7 +10,7 @@ import time
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, Case, Config, _runs, lit_fraction, textured_cube_at, wait_for
+from harness import SCREEN_SIZE, STEP_TIMEOUT, Case, Config, _runs, lit_fraction, textured_cube_at, wait_for
 
 # From the start to the cube on screen: generous, for a loaded machine with two cores
 # running other tests beside this one. How fast the first frame comes is measured by
@@ -78,8 +78,19 @@ class DesktopRow(Case):
             # A Wayland client's title bar (libdecor's, drawn by SDL, or the
             # compositor's own) is in the compositor's picture only: its close
             # button is found there and clicked, as a user would.
-            picture = self.server.grab()
-            button = close_button(picture, run.client_box())
+            # Found the same in two pictures a moment apart: a compositor that
+            # animates a new window (GNOME Shell zooms it in) has it in place.
+            def settled_button():
+                first = close_button(self.server.grab(), run.client_box())
+                time.sleep(0.3)
+                picture = self.server.grab()
+                found = close_button(picture, run.client_box())
+                return (found if found is not None and found == first else None), picture
+
+            button, picture = settled_button()
+            deadline = time.monotonic() + STEP_TIMEOUT
+            while button is None and time.monotonic() < deadline:
+                button, picture = settled_button()
             if button is None:
                 evidence = os.path.join(os.path.dirname(run.directory),
                                         "velmorin-e2e-title-%d.png" % os.getpid())

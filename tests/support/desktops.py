@@ -557,21 +557,24 @@ class GnomeShellWayland(MutterWayland):
         self._wait_for_window_manager("gnome-shell")
 
     def _leave_overview(self):
-        """Esc until the overview has gone: then the screen's left edge shows the
-        desktop's background, as its middle does (in the overview the middle is a
-        workspace's picture on the shell's dark grey)."""
+        """Esc until the overview has gone: then a further Esc changes nothing on the
+        screen (in the overview, Esc leaves it). The top bar is left out, for its clock;
+        the desktop's own background is no help, flat on one release and a picture on
+        another."""
         host = self._x_env(self.host_display)
+        below_the_top_bar = (0, 40, SCREEN_SIZE[0], SCREEN_SIZE[1])
+
+        def after_escape():
+            subprocess.run(["xdotool", "key", "Escape"], env=host, check=False, timeout=10)
+            time.sleep(1.0)  # the overview's animation, and a frame after it
+            return self.picture().crop(below_the_top_bar)
 
         def on_the_desktop():
             self._check_alive(self.name)
-            picture = self.picture()
-            middle = (SCREEN_SIZE[0] // 2, SCREEN_SIZE[1] // 2)
-            if picture.getpixel((2, middle[1])) == picture.getpixel(middle):
-                time.sleep(0.5)  # the overview's animation ends where it began
-                again = self.picture()
-                return again.getpixel((2, middle[1])) == again.getpixel(middle)
-            subprocess.run(["xdotool", "key", "Escape"], env=host, check=False, timeout=10)
-            return False
+            first = after_escape()
+            if first.getextrema() == ((0, 0), (0, 0), (0, 0)):
+                return False  # nothing drawn yet
+            return first.tobytes() == after_escape().tobytes()
 
         self._wait(on_the_desktop, "gnome-shell to leave its overview")
 
