@@ -17,7 +17,16 @@ constexpr WORD kLastSystemCursor = 32651;   // IDC_HELP
 
 int WINAPI ShowCursor(BOOL bShow) {
   g_cursorCount += bShow ? 1 : -1;
-  if (EnsureSdlVideo()) SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (EnsureSdlVideo()) {
+    SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    // Hidden also where SDL leaves its cursor showing (a window without the mouse
+    // focus); shown again, SDL's own cursor takes its place.
+    if (g_cursorCount < 0) {
+      for (WindowRecord* window : AllWindows()) {
+        if (window->sdl != nullptr) BlankCursorOn(window->sdl);
+      }
+    }
+  }
   return g_cursorCount;
 }
 

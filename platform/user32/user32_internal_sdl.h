@@ -158,6 +158,12 @@ bool NoWindowManagerFor(SDL_Window* window);
 // On SDL 3 with no window manager (X11): writes the full-screen state on a shown
 // window, as a window manager would, so that SDL counts it in full screen.
 void StateFullscreenWithoutWindowManager(SDL_Window* window, bool on);
+// On X11: the window shows no cursor while the pointer is over it. SDL 3 hides its
+// cursor only on a window that has the mouse focus, which a window that grew under a
+// pointer resting where it was (a full-screen window over the pointer in a corner)
+// gets only when the pointer next moves; SDL's own next cursor change undoes this.
+// Nothing elsewhere.
+void BlankCursorOn(SDL_Window* window);
 // The window's X server announces itself as Xwayland (its XWAYLAND extension,
 // Xwayland 23.1 and later). False off X11.
 bool ServerIsXwayland(SDL_Window* window);
