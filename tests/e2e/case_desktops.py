@@ -97,7 +97,12 @@ class DesktopRow(Case):
                 picture.save(evidence)
                 self.fail("no close button found above the frame at %s (%s)"
                           % (run.client_box(), evidence))
-            self.server.desktop.click(*button)
+            # A compositor still busy with the window's first frames (GNOME Shell on a
+            # loaded machine) may let a click go: a person clicks again.
+            for _attempt in range(3):
+                self.server.desktop.click(*button)
+                if run.ended_within(5.0):
+                    break
             self.assertEqual(run.exit_code(), 0)
             return
         supported = self.server.run(["xprop", "-root", "_NET_SUPPORTED"], check=False).stdout

@@ -670,6 +670,14 @@ class Run:
         except subprocess.TimeoutExpired:
             raise AssertionError("the program did not end within %.0f s" % timeout)
 
+    def ended_within(self, seconds):
+        """True when the program ends within seconds; False when it is still running."""
+        try:
+            self.process.wait(seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
     def stderr(self):
         with open(self.stderr_path, "rb") as handle:
             return handle.read().decode("latin-1")
