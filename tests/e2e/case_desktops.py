@@ -98,11 +98,14 @@ class DesktopRow(Case):
                 self.fail("no close button found above the frame at %s (%s)"
                           % (run.client_box(), evidence))
             # A compositor still busy with the window's first frames (GNOME Shell on a
-            # loaded machine) may let a click go: a person clicks again.
+            # loaded machine) may let a click go, or the title bar may not have been
+            # whole yet: a person looks again and clicks again.
             for _attempt in range(3):
                 self.server.desktop.click(*button)
                 if run.ended_within(5.0):
                     break
+                found, picture = settled_button()
+                button = found or button
             self.assertEqual(run.exit_code(), 0)
             return
         supported = self.server.run(["xprop", "-root", "_NET_SUPPORTED"], check=False).stdout
