@@ -71,13 +71,18 @@ class InstalledPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.xvfb, cls.display = x_server.start_xvfb((1280, 1024))
-        cls.root = Chroot(cls.chroot, cls.display)
-        shutil.copy(cls.deb, cls.root.path("/root"))
-        name = os.path.basename(cls.deb)
-        cls.install_log = cls.root.as_root(
-            "cd /root && apt-get -q update && apt-get -q -y install ./%s" % name.replace("'", ""))
-        cls.root.as_root("useradd --create-home --home-dir %s --uid %d --user-group player"
-                         % (USER_HOME, USER_ID))
+        try:
+            cls.root = Chroot(cls.chroot, cls.display)
+            shutil.copy(cls.deb, cls.root.path("/root"))
+            name = os.path.basename(cls.deb)
+            cls.install_log = cls.root.as_root(
+                "cd /root && apt-get -q update && apt-get -q -y install ./%s" % name.replace("'", ""))
+            cls.root.as_root("useradd --create-home --home-dir %s --uid %d --user-group player"
+                             % (USER_HOME, USER_ID))
+        except BaseException:
+            # tearDownClass does not run after a failed setUpClass: the server ends here.
+            x_server.terminate(cls.xvfb)
+            raise
 
     @classmethod
     def tearDownClass(cls):
