@@ -345,7 +345,12 @@ class Dialog:
         info = self.server.window_info(self.wid)
         if info is None or not info["viewable"]:
             return True
-        box = (info["x"], info["y"], info["x"] + info["width"], info["y"] + info["height"])
+        return self.replaced((info["x"], info["y"], info["x"] + info["width"],
+                              info["y"] + info["height"]))
+
+    def replaced(self, box):
+        """True when the box now at box is another one: another place or size, or,
+        where the words were kept as the box was dismissed, other words."""
         if box != self.box:
             return True
         words = getattr(self, "words", None)
@@ -399,12 +404,7 @@ class PictureDialog(Dialog):
         wait_for(self.gone, what="the dialog %r to close" % self.caption)
 
     def gone(self):
-        box = dialog_box(self.server.grab())
-        if box != self.box:
-            return True
-        words = getattr(self, "words", None)
-        return words is not None and \
-            ImageChops.difference(self.text_area(), words).getbbox() is not None
+        return self.replaced(dialog_box(self.server.grab()))
 
 
 def dialog_box(picture):
