@@ -205,6 +205,8 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   int current_ = 0;
   bool lastPresentedOffscreen_ = false;  // targets_[current_ ^ 1] holds it
   FrameLayout frame_;
+  bool laidOut_ = false;        // frame_ holds the layout of the last frame begun
+  bool wantsOffscreen_ = false;  // what LayoutAt gave it, before a target could fail
   // Draws into the window of a fitted frame stay off the bars (a wide line's edge).
   bool drawScissor_ = false;
   // A fitted frame's bars in the window's back buffer are black: cleared with the

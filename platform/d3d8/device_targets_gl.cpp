@@ -127,7 +127,16 @@ void DeviceGl::BeginFrameIfNeeded() {
   frameOpen_ = true;
   int w = 0, h = 0;
   DrawableSize(&w, &h);
+  // The layout depends on nothing else that changes: the same drawable, the same frame
+  // (unless its targets could not be made, which each frame tries again).
+  if (laidOut_ && w == frame_.drawableWidth && h == frame_.drawableHeight &&
+      frame_.offscreen == wantsOffscreen_) {
+    if (offscreen_) BindFrameTarget();
+    return;
+  }
   FrameLayout layout = LayoutAt(w, h);
+  wantsOffscreen_ = layout.offscreen;
+  laidOut_ = true;
   if (layout.fitted) current_ = 0;  // one target, if any
   if (layout.offscreen && !EnsureOffscreenTargets(layout)) {
     layout.offscreen = false;  // drawn into the window as it can be

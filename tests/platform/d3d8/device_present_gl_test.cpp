@@ -148,15 +148,17 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
 // as large: a viewport, a clear inside it, a clear rectangle and a pre-transformed quad
 // land scaled at the frame's place on the screen, and the front buffer and the back
 // buffer read back the frame at 800 x 600, each pixel where the back buffer has it
-// (their edges fall on whole shown pixels at this scale, so they read back exact).
+// (their edges fall on whole shown pixels at this scale, so they read back exact). The
+// frame clears to grey, the whole window at once: the bars are made black again.
 TEST_F(PresentGlTest, FullScreenDrawnAtTheShownSizeScalesWhatItDrawsAndReadsBackItsOwnSize) {
   constexpr D3DCOLOR kBlue = D3DCOLOR_XRGB(0, 0, 255);
+  constexpr uint32_t kGrey = 0x404040;
   device_ = Create(FullscreenParameters(window_, 800, 600, D3DFMT_X8R8G8B8));
   ASSERT_NE(nullptr, device_);
   ASSERT_TRUE(WaitForDrawableSize(window_, 1280, 720));
   Image back;
   for (int frame = 0; frame < 2; ++frame) {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 0), 1, 0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kGrey, 1, 0);
     const D3DVIEWPORT8 quarter = {400, 300, 400, 300, 0, 1};
     ASSERT_EQ(D3D_OK, device_->SetViewport(&quarter));
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1, 0);  // the viewport only
@@ -175,9 +177,9 @@ TEST_F(PresentGlTest, FullScreenDrawnAtTheShownSizeScalesWhatItDrawsAndReadsBack
     uint32_t rgb;
   };
   const Spot spots[] = {
-      {400, 300, 0xff0000}, {799, 599, 0xff0000}, {399, 300, 0}, {400, 299, 0},
-      {0, 0, 0x00ff00},     {199, 149, 0x00ff00}, {200, 149, 0}, {199, 150, 0},
-      {100, 400, 0x0000ff}, {199, 499, 0x0000ff}, {99, 450, 0},  {150, 500, 0},
+      {400, 300, 0xff0000}, {799, 599, 0xff0000}, {399, 300, kGrey}, {400, 299, kGrey},
+      {0, 0, 0x00ff00},     {199, 149, 0x00ff00}, {200, 149, kGrey}, {199, 150, kGrey},
+      {100, 400, 0x0000ff}, {199, 499, 0x0000ff}, {99, 450, kGrey},  {150, 500, kGrey},
   };
   const Image screen = ReadRoot();
   Image front;
