@@ -3,9 +3,12 @@
 // size, 8 bits a channel, no multisampling), else into an offscreen target of the
 // back buffer's size, format and samples that Present blits. Full screen keeps two
 // targets and alternates them, so the one presented last stays intact for
-// GetFrontBuffer while the next is drawn. On a driver without offscreen targets
-// (gl_features.h) a device whose picture needs one is not made, and a window resized
-// since shows its frame as drawn, from the bottom-left corner, unscaled.
+// GetFrontBuffer while the next is drawn. Full screen on a screen of another size
+// draws its frame at the size it is shown instead (LayoutAt), reads it back boxed
+// down to the back buffer's size, and needs a target only for what the window lacks.
+// On a driver without offscreen targets (gl_features.h) a device whose picture needs
+// one is not made, and a window resized since shows its frame as drawn, from the
+// bottom-left corner, unscaled.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
