@@ -33,8 +33,17 @@ const char* const kStageCode[] = {
 
 // Each channel as a 16-bit target on llvmpipe stores it: the colour's nearest 8-bit
 // value, then its top bits (no rounding to the nearest 16-bit level), written as the
-// level itself so that the 8-bit window widens it by repeating the bits.
-GLuint MakeProgram(BandedStage stage, int red, int green, int blue) {
+// level itself so that the 8-bit window widens it by repeating the bits. The level is
+// floor((c * 255 + 0.5) / 2^dropped), which is the top bits of the nearest 8-bit value,
+// in one multiply-add and a floor: scaling by a power of two rounds alike, so it is
+// exact. The stage's colour is in 0..1 already (clamped colours, unsigned normalised
+// texels), and a fragment's cost counts at the size a full-screen frame is shown. A
+// format without alpha stores none, and reads back as opaque (blending with the
+// destination's alpha too): the alpha written is 1, and a replacing stage then needs
+// no diffuse colour at all.
+GLuint MakeProgram(BandedStage stage, int red, int green, int blue, bool alpha) {
+  auto scale = [](int bits) { return 255.0 / (1 << (8 - bits)); };
+  auto offset = [](int bits) { return 0.5 / (1 << (8 - bits)); };
   char source[1024];
   std::snprintf(source, sizeof source,
                 "#version 120\n"
@@ -42,13 +51,14 @@ GLuint MakeProgram(BandedStage stage, int red, int green, int blue) {
                 "uniform float textureAlpha;\n"
                 "void main() {\n"
                 "%s"
-                "  const vec3 dropped = vec3(%d.0, %d.0, %d.0);\n"
+                "  const vec3 scale = vec3(%.9g, %.9g, %.9g);\n"
+                "  const vec3 offset = vec3(%.9g, %.9g, %.9g);\n"
                 "  const vec3 levels = vec3(%d.0, %d.0, %d.0);\n"
-                "  vec3 bytes = floor(clamp(c.rgb, 0.0, 1.0) * 255.0 + 0.5);\n"
-                "  gl_FragColor = vec4(floor(bytes / dropped) / levels, c.a);\n"
+                "  gl_FragColor = vec4(floor(c.rgb * scale + offset) / levels, %s);\n"
                 "}\n",
-                kStageCode[static_cast<int>(stage)], 1 << (8 - red), 1 << (8 - green),
-                1 << (8 - blue), (1 << red) - 1, (1 << green) - 1, (1 << blue) - 1);
+                kStageCode[static_cast<int>(stage)], scale(red), scale(green), scale(blue),
+                offset(red), offset(green), offset(blue), (1 << red) - 1, (1 << green) - 1,
+                (1 << blue) - 1, alpha ? "c.a" : "1.0");
   const char* text = source;
   const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
   glShaderSource(shader, 1, &text, nullptr);
@@ -92,12 +102,12 @@ void BandingPrograms::Use(BandedStage stage, bool textureHasAlpha) {
   if (!programs_[i] && !failed_[i]) {
     int red, green, blue;
     ChannelBits(format_, &red, &green, &blue);
-    programs_[i] = MakeProgram(stage, red, green, blue);
+    programs_[i] = MakeProgram(stage, red, green, blue, format_ == D3DFMT_A1R5G5B5);
     failed_[i] = programs_[i] == 0;
   }
   glUseProgram(programs_[i]);
-  if (programs_[i] && stage == BandedStage::kReplace)
-    glUniform1f(glGetUniformLocation(programs_[i], "textureAlpha"), textureHasAlpha ? 1.0f : 0.0f);
+  const GLint textureAlpha = programs_[i] ? glGetUniformLocation(programs_[i], "textureAlpha") : -1;
+  if (textureAlpha >= 0) glUniform1f(textureAlpha, textureHasAlpha ? 1.0f : 0.0f);
 }
 
 void BandingPrograms::Release() {

@@ -30,8 +30,6 @@ int g_keptServed = 0;  // devices the kept context has served so far
 SDL_GLContext g_taken = nullptr;
 int g_takenServed = 0;
 int g_made = 0;
-// The last context whose scaled blit was made (one context at a time is kept).
-SDL_GLContext g_warmed = nullptr;
 
 // Render targets of released devices, newest first, and the context they live in.
 // A full-screen device leaves two; a windowed one after it, none of its own.
@@ -87,7 +85,6 @@ SDL_GLContext TakeKept(SDL_Window* window) {
 
 void Discard(SDL_Window* window, SDL_GLContext context) {
   if (context == g_taken) g_taken = nullptr;
-  if (context == g_warmed) g_warmed = nullptr;  // a new context may get its address
   ForgetTargetsOf(context);
   SDL_GL_MakeCurrent(window, nullptr);
   SDL_GL_DeleteContext(context);
@@ -127,12 +124,6 @@ void ReturnGlContext(SDL_Window* window, void* context) {
     return;
   }
   Discard(window, context);
-}
-
-bool FirstScaledBlitFor(void* context) {
-  if (context == nullptr || context == g_warmed) return false;
-  g_warmed = static_cast<SDL_GLContext>(context);
-  return true;
 }
 
 void KeepRenderTarget(RenderTarget* target) {

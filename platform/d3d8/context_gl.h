@@ -1,8 +1,8 @@
 // The process's GL contexts for the devices. Releasing a device keeps its context
 // for the next device (one context at most, for a few devices in turn), made
 // current on the next device's window: a rebuild then makes no new context, and
-// llvmpipe keeps the shaders it compiled for it (the scaled blit of a full-screen
-// frame costs ~70 ms to compile).
+// llvmpipe keeps the shaders it compiled for it (a blit between formats, the banding
+// programs, a drawing state's fragment code: tens of ms each on a first use).
 // All stand-in windows have the same GL attributes, so the context fits them all.
 #pragma once
 
@@ -30,10 +30,6 @@ void KeepRenderTarget(RenderTarget* target);
 // A kept target of that shape, or a new one as CreateRenderTarget makes it.
 bool ObtainRenderTarget(RenderTarget* target, int width, int height, unsigned colorFormat,
                         unsigned depthFormat, int samples);
-// True once for each context, the first time a device asks with it current: the
-// device then makes the scaled blit that full screen needs, so that its compile is
-// paid there and not at the first switch to full screen.
-bool FirstScaledBlitFor(void* context);
 // Deletes the kept context; before SDL video ends.
 void DropKeptGlContext();
 

@@ -259,10 +259,10 @@ class VertexBufferGl : public ComObject<IDirect3DVertexBuffer8> {
 
 // Reads of the screen where the platform allows it (X11: the root window).
 bool ScreenReadable(SDL_Window* window);
-// The screen's pixels from (0, 0) as D3DFMT_A8R8G8B8 rows, as much of width x
+// The screen's pixels from (x, y) as D3DFMT_A8R8G8B8 rows, as much of width x
 // height as the screen has (*readWidth x *readHeight); the rest stays as it is.
-bool ReadScreen(SDL_Window* window, int width, int height, uint8_t* dst, int dstPitch,
-                int* readWidth, int* readHeight);
+bool ReadScreen(SDL_Window* window, int x, int y, int width, int height, uint8_t* dst,
+                int dstPitch, int* readWidth, int* readHeight);
 // Lets go of what ReadScreen keeps between captures (its shared memory segment).
 void ReleaseScreenReader();
 

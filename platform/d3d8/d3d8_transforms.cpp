@@ -1,4 +1,4 @@
-// Clip-space mapping, letterboxing and present pacing for the Direct3D 8 stand-in:
+// Clip-space mapping, letterboxing, frame placement and present pacing for the Direct3D 8 stand-in:
 // arithmetic only.
 #include "platform/d3d8/d3d8_transforms.h"
 
@@ -32,14 +32,17 @@ D3DMATRIX GlProjection(const D3DMATRIX& projection, int viewportWidth, int viewp
   return Multiply(projection, toGl);
 }
 
-D3DMATRIX GlScreenProjection(const D3DVIEWPORT8& viewport) {
+D3DMATRIX GlScreenProjection(const D3DVIEWPORT8& viewport, int drawnWidth, int drawnHeight) {
   const float w = viewport.Width ? static_cast<float>(viewport.Width) : 1;
   const float h = viewport.Height ? static_cast<float>(viewport.Height) : 1;
+  // Half a drawn pixel, and the nudge, in render-target pixels.
+  const float halfX = 0.5f * w / static_cast<float>(drawnWidth > 0 ? drawnWidth : w);
+  const float perY = h / static_cast<float>(drawnHeight > 0 ? drawnHeight : h);
   D3DMATRIX r = {};
   r._11 = 2 / w;
-  r._41 = (0.5f - static_cast<float>(viewport.X)) * 2 / w - 1;
+  r._41 = (halfX - static_cast<float>(viewport.X)) * 2 / w - 1;
   r._22 = -2 / h;
-  r._42 = (static_cast<float>(viewport.Y) + h - 0.5f + kTopEdgeNudge) * 2 / h - 1;
+  r._42 = (static_cast<float>(viewport.Y) + h - (0.5f - kTopEdgeNudge) * perY) * 2 / h - 1;
   r._33 = 2;
   r._43 = -1;
   r._44 = 1;
@@ -57,6 +60,18 @@ FitRect FitKeepingAspect(int srcW, int srcH, int dstW, int dstH) {
   }
   const int width = static_cast<int>((static_cast<long long>(dstH) * srcW + srcH / 2) / srcH);
   return {(dstW - width) / 2, 0, width, dstH};
+}
+
+FitRect PlacedRect(const FramePlacement& p, long x1, long y1, long x2, long y2) {
+  auto edge = [](long v, int size, int back) {
+    if (back <= 0) return static_cast<int>(v);
+    return static_cast<int>((static_cast<long long>(v) * size + back / 2) / back);
+  };
+  const int left = p.originX + edge(x1, p.width, p.backWidth);
+  const int right = p.originX + edge(x2, p.width, p.backWidth);
+  const int top = p.originY + edge(y1, p.height, p.backHeight);
+  const int bottom = p.originY + edge(y2, p.height, p.backHeight);
+  return {left, p.surfaceHeight - bottom, right - left, bottom - top};
 }
 
 double PresentPacer::NextDeadline(double now) {

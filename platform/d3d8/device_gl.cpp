@@ -173,11 +173,12 @@ bool DeviceGl::Initialise() {
   surfaceWidth_ = surface[2];
   surfaceHeight_ = surface[3];
   backBuffer_ = new BackBufferSurfaceGl(this, params_);
-  SetDefaultStates();
-  // Fail creation, not the first frame, where the picture needs a target of its own.
   int w = 0, h = 0;
   DrawableSize(&w, &h);
-  if (NeedsOffscreenTarget(w, h) && !EnsureOffscreenTargets()) return false;
+  frame_ = LayoutAt(w, h);
+  SetDefaultStates();
+  // Fail creation, not the first frame, where the picture needs a target of its own.
+  if (frame_.offscreen && !EnsureOffscreenTargets(frame_)) return false;
   return glGetError() != GL_OUT_OF_MEMORY;
 }
 
@@ -283,7 +284,7 @@ void DeviceGl::SetDefaultStates() {
     s[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
     s[D3DTSS_MAXANISOTROPY] = 1;
   }
-  ApplyViewport();
+  ApplyLayout();
 }
 
 void DeviceGl::ApplyRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -479,7 +480,7 @@ HRESULT DeviceGl::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) 
 void DeviceGl::ApplyTransforms() {
   if (layout_.transformed) {
     if (!screenProjection_ || projectionDirty_) {
-      const D3DMATRIX screen = GlScreenProjection(viewport_);
+      const D3DMATRIX screen = GlScreenProjection(viewport_, viewportDrawn_.width, viewportDrawn_.height);
       glMatrixMode(GL_PROJECTION);
       glLoadMatrixf(&screen.m[0][0]);
       glMatrixMode(GL_MODELVIEW);
@@ -491,8 +492,7 @@ void DeviceGl::ApplyTransforms() {
     return;
   }
   if (screenProjection_ || projectionDirty_) {
-    const D3DMATRIX gl = GlProjection(projection_, static_cast<int>(viewport_.Width),
-                                      static_cast<int>(viewport_.Height));
+    const D3DMATRIX gl = GlProjection(projection_, viewportDrawn_.width, viewportDrawn_.height);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&gl.m[0][0]);
     glMatrixMode(GL_MODELVIEW);
@@ -526,12 +526,29 @@ HRESULT DeviceGl::GetViewport(D3DVIEWPORT8* pViewport) {
 }
 
 void DeviceGl::ApplyViewport() {
-  // OpenGL counts rows from the bottom of the target.
-  const GLint y = static_cast<GLint>(params_.BackBufferHeight - viewport_.Y - viewport_.Height);
-  glViewport(static_cast<GLint>(viewport_.X), y, static_cast<GLsizei>(viewport_.Width),
-             static_cast<GLsizei>(viewport_.Height));
+  // OpenGL counts rows from the bottom of the target. The projections' pixel-centre
+  // step is half a pixel as drawn: of a fitted frame, of the size it is shown at.
+  const LONG x = static_cast<LONG>(viewport_.X), y = static_cast<LONG>(viewport_.Y);
+  const FitRect r = PlacedRect(frame_.placement, x, y, x + static_cast<LONG>(viewport_.Width),
+                               y + static_cast<LONG>(viewport_.Height));
+  glViewport(r.x, r.y, r.width, r.height);
+  viewportDrawn_ = r;
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
   projectionDirty_ = true;
+}
+
+void DeviceGl::ApplyLayout() {
+  ApplyViewport();
+  drawScissor_ = frame_.fitted && !frame_.offscreen;
+  RestoreDrawScissor();
+  // Lines and points are a back-buffer pixel wide, as large as the frame is drawn.
+  const float scale =
+      frame_.fitted ? static_cast<float>(frame_.placement.height) / frame_.placement.backHeight : 1;
+  GLfloat lines[2] = {1, 1}, points[2] = {1, 1};
+  glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, lines);
+  glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, points);
+  glLineWidth(SDL_clamp(scale, lines[0], lines[1]));
+  glPointSize(SDL_clamp(scale, points[0], points[1]));
 }
 
 HRESULT DeviceGl::SetVertexShader(DWORD Handle) {
@@ -672,7 +689,12 @@ HRESULT DeviceGl::Clear(DWORD Count, CONST D3DRECT* pRects, DWORD Flags, D3DCOLO
                            viewport_.Width == params_.BackBufferWidth &&
                            viewport_.Height == params_.BackBufferHeight;
   if (wholeTarget) {
+    // A fitted frame in the window clears the window whole (a scissored clear is a
+    // drawn quad on Mesa), its bars with it.
+    if (drawScissor_) glDisable(GL_SCISSOR_TEST);
     glClear(bits);
+    if (drawScissor_) glEnable(GL_SCISSOR_TEST);
+    if (drawScissor_ && (bits & GL_COLOR_BUFFER_BIT)) barsBlack_ = (Color & 0xffffff) == 0;
   } else {
     // Clears stay inside the viewport, and inside each rectangle given.
     const LONG vx1 = static_cast<LONG>(viewport_.X), vy1 = static_cast<LONG>(viewport_.Y);
@@ -686,10 +708,11 @@ HRESULT DeviceGl::Clear(DWORD Count, CONST D3DRECT* pRects, DWORD Flags, D3DCOLO
       const LONG x1 = SDL_max(r.x1, vx1), y1 = SDL_max(r.y1, vy1);
       const LONG x2 = SDL_min(r.x2, vx2), y2 = SDL_min(r.y2, vy2);
       if (x2 <= x1 || y2 <= y1) continue;
-      glScissor(x1, static_cast<GLint>(params_.BackBufferHeight) - y2, x2 - x1, y2 - y1);
+      const FitRect s = PlacedRect(frame_.placement, x1, y1, x2, y2);
+      glScissor(s.x, s.y, s.width, s.height);
       glClear(bits);
     }
-    glDisable(GL_SCISSOR_TEST);
+    RestoreDrawScissor();
   }
   if (depthMasked) glDepthMask(GL_FALSE);
   return D3D_OK;

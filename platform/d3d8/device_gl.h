@@ -103,14 +103,28 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   void ApplyViewport();
 
   // Frame targets (device_targets_gl.cpp): the window itself where the picture allows,
-  // else an offscreen target of the back buffer's size and format.
+  // else an offscreen target of the back buffer's size and format. A full-screen frame
+  // on a screen of another size ("fitted") is drawn at the size it is shown, between
+  // black bars: into the window where it holds the frame, else into a target of that
+  // size; every rectangle and pixel size the device sends OpenGL is scaled to it.
+  struct FrameLayout {
+    bool offscreen = false;
+    bool fitted = false;
+    FitRect shown = {};  // where the picture lands in the window, rows from the top
+    FramePlacement placement = {};  // back-buffer pixels in what the frame is drawn into
+    int drawableWidth = 0, drawableHeight = 0;
+    bool operator==(const FrameLayout& o) const;
+  };
+  FrameLayout LayoutAt(int drawableW, int drawableH) const;
+  // Viewport, the scissor that keeps draws off the bars, line and point sizes.
+  void ApplyLayout();
+  void RestoreDrawScissor();
   void BeginFrameIfNeeded();
   FrameTarget FrameTargetAt(int drawableW, int drawableH) const;
-  bool NeedsOffscreenTarget(int drawableW, int drawableH) const;
   // The size of what OpenGL draws into for the window.
   void DrawableSize(int* width, int* height) const;
   bool WindowHasFormat(D3DFORMAT format) const;
-  bool EnsureOffscreenTargets();
+  bool EnsureOffscreenTargets(const FrameLayout& layout);
   // The colour format of the frame targets: the back buffer's, or 8 bits a channel for
   // a banded single-sampled frame (the banding programs round it, and an 8-bit frame
   // scales onto the screen for less than a 16-bit one).
@@ -123,12 +137,15 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
                   int dstPitch);
   bool ReadResolved(GLuint framebuffer, int width, int height, int samples, const RECT& r,
                     D3DFORMAT format, uint8_t* dst, int dstPitch);
+  // A fitted frame read back at the back buffer's size (box_filter.h).
+  bool ReadReduced(const RECT& r, uint8_t* dst, int dstPitch);
 
   // Presentation (device_present_gl.cpp).
   void ConfigureSwapInterval();
   void ShowOffscreenTarget(int drawableW, int drawableH);
   void KeepPresentedCopy(int drawableW, int drawableH);
-  void PrepareScaledFullscreen();
+  void ClearBars();
+  bool ReduceShownPicture(MemoryImage& image, int modeW, int modeH);
   void PaceIfNeeded();
   bool FillFrontBuffer(ImageSurfaceGl* surface, int* coveredWidth, int* coveredHeight);
   bool CopyOfLastFrameOnBlack(MemoryImage& image, int atX, int atY, int* coveredWidth,
@@ -152,6 +169,7 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   D3DMATRIX view_, projection_, world_;
   D3DMATRIX texture0_, texture1_;
   D3DVIEWPORT8 viewport_ = {};
+  FitRect viewportDrawn_ = {};  // in OpenGL's pixels (of a fitted frame, scaled)
   TextureGl* textures_[kStages] = {};
   VertexBufferGl* stream_ = nullptr;
   UINT stride_ = 0;
@@ -186,9 +204,20 @@ class DeviceGl : public ComObject<IDirect3DDevice8> {
   RenderTarget targets_[2];
   int current_ = 0;
   bool lastPresentedOffscreen_ = false;  // targets_[current_ ^ 1] holds it
+  FrameLayout frame_;
+  bool laidOut_ = false;        // frame_ holds the layout of the last frame begun
+  bool wantsOffscreen_ = false;  // what LayoutAt gave it, before a target could fail
+  // Draws into the window of a fitted frame stay off the bars (a wide line's edge).
+  bool drawScissor_ = false;
+  // A fitted frame's bars in the window's back buffer are black: cleared with the
+  // frame (the whole window cleared to black), else cleared before the swap.
+  bool barsBlack_ = false;
+  bool lastPresentedFitted_ = false;
+  FitRect lastShown_ = {};
+  std::vector<uint8_t> shownPixels_;  // the screen's picture of a fitted frame, read
   RenderTarget resolve_;    // multisampled frames blitted at another size
-  // The last presented picture where the screen can't be read: X8R8G8B8 rows from
-  // the bottom, as OpenGL reads them.
+  // The last presented picture where the screen can't be read (of a fitted frame, its
+  // shown rectangle): X8R8G8B8 rows from the bottom, as OpenGL reads them.
   std::vector<uint8_t> presentedPixels_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   bool screenReadable_ = false;

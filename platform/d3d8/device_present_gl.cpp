@@ -1,16 +1,18 @@
 // DeviceGl, part 3 of 3 (see device_gl.h): Present and GetFrontBuffer. Present
 // swaps the window (after blitting an offscreen frame: stretched over the client
-// area in a window, scaled keeping its aspect with black bars in full screen) and
-// paces itself where a full-screen device asked for vsync and the driver refused a
-// swap interval. Present's rectangles and override window are not honoured: the
-// whole back buffer goes to the device window. GetFrontBuffer gives what the
-// display shows.
+// area in a window; in full screen copied into its place, or scaled keeping its
+// aspect where it was drawn at its own size; a fitted frame in the window gets its
+// black bars) and paces itself where a full-screen device asked for vsync and the
+// driver refused a swap interval. Present's rectangles and override window are not
+// honoured: the whole back buffer goes to the device window. GetFrontBuffer gives
+// what the display shows (of a fitted frame, boxed down to the mode's size).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
+#include "platform/d3d8/box_filter.h"
 #include "platform/d3d8/context_gl.h"
 #include "platform/d3d8/device_gl.h"
 #include "platform/user32/standin_window.h"
@@ -59,13 +61,20 @@ HRESULT DeviceGl::Present(CONST RECT*, CONST RECT*, HWND, CONST RGNDATA*) {
   BeginFrameIfNeeded();  // a frame with no draws still shows
   int w = 0, h = 0;
   DrawableSize(&w, &h);
-  if (offscreen_) ShowOffscreenTarget(w, h);
-  if (keepsPresentedCopy_ && !(fullscreen_ && offscreen_)) KeepPresentedCopy(w, h);
+  const bool fitted = frame_.fitted;
+  if (offscreen_) {
+    ShowOffscreenTarget(w, h);
+  } else if (fitted && !barsBlack_) {
+    ClearBars();
+  }
+  if (keepsPresentedCopy_ && !(fullscreen_ && offscreen_ && !fitted)) KeepPresentedCopy(w, h);
   PaceIfNeeded();
   SDL_GL_SwapWindow(sdl_);
-  PrepareScaledFullscreen();
-  lastPresentedOffscreen_ = offscreen_;
-  if (offscreen_ && fullscreen_) current_ ^= 1;
+  lastPresentedOffscreen_ = offscreen_ && !fitted;
+  lastPresentedFitted_ = fitted;
+  lastShown_ = frame_.shown;
+  if (offscreen_ && fullscreen_ && !fitted) current_ ^= 1;
+  barsBlack_ = false;  // what a swap leaves in the back buffer is undefined
   frameOpen_ = false;
   return D3D_OK;
 }
@@ -73,8 +82,11 @@ HRESULT DeviceGl::Present(CONST RECT*, CONST RECT*, HWND, CONST RGNDATA*) {
 void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
   RenderTarget* frame = CurrentTarget();
   const int bw = frame->width, bh = frame->height;
-  const FitRect to = fullscreen_ ? FitKeepingAspect(bw, bh, drawableW, drawableH)
-                                 : FitRect{0, 0, drawableW, drawableH};
+  // A fitted frame is drawn at the size it is shown: an unscaled copy into its place.
+  if (frame_.fitted) drawableH = frame_.drawableHeight;
+  const FitRect to = frame_.fitted ? frame_.shown
+                     : fullscreen_ ? FitKeepingAspect(bw, bh, drawableW, drawableH)
+                                   : FitRect{0, 0, drawableW, drawableH};
   const bool scaled = to.width != bw || to.height != bh;
   GLuint source = frame->framebuffer;
   // Unscaled, the blit into the window resolves the samples itself; a scaled picture
@@ -102,59 +114,45 @@ void DeviceGl::ShowOffscreenTarget(int drawableW, int drawableH) {
                     scaled ? GL_LINEAR : GL_NEAREST);
 }
 
-// Full screen without a mode switch shows its frame scaled, and llvmpipe compiles a
-// shader for the first scaled blit of a context (70 ms, twice that on a loaded
-// machine) and zero-fills new render buffers: a switch to full screen took that much
-// longer than the next ones. Where full screen would scale, a windowed device makes
-// one scaled blit just after its first frame is shown, into the window's back buffer,
-// which a discarding swap leaves undefined and the next frame draws over; the kept
-// context keeps the shader for the full-screen device. Only the shader: its source is
-// a few pixels of the frame's format whose sides are powers of two where the frame's
-// are (llvmpipe's variant depends on both). Frame targets made ahead as well saved a
-// first switch 3-4 ms of zero-filling but cost twice the frame's memory all the time
-// a window ran (at 1920 x 1080, 37 MiB: 1.36 x the peak of a plain GL program).
-void DeviceGl::PrepareScaledFullscreen() {
-  if (fullscreen_ || offscreen_ || !limits().features.offscreenTargets ||
-      params_.SwapEffect != D3DSWAPEFFECT_DISCARD || !FirstScaledBlitFor(context_))
-    return;
-  const int width = static_cast<int>(params_.BackBufferWidth);
-  const int height = static_cast<int>(params_.BackBufferHeight);
-  // Nothing to scale: full screen at the desktop's size, or in a mode of the frame's.
-  // (A windowed device has no mode of its own: the desktop's is the one to compare.)
-  D3DDISPLAYMODE desktop = {};
-  if (width < 3 || height < 3 || !DesktopMode(&desktop) ||
-      (width == static_cast<int>(desktop.Width) && height == static_cast<int>(desktop.Height)) ||
-      StandInFullscreenSwitchesMode(window_, width, height))
-    return;
-  GlPixels pixels;
-  if (!GlPixelsFor(params_.BackBufferFormat, &pixels)) return;
-  // Full screen blits from its frame, or from a single-sampled resolve of it.
-  const unsigned color = samples_ ? pixels.internalFormat : FrameColorFormat();
-  auto side = [](int n) { return (n & (n - 1)) == 0 ? 4 : 3; };
-  const int w = side(width), h = side(height);
-  RenderTarget source;
-  if (CreateRenderTarget(&source, w, h, color, 0, 0)) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w + 1, h + 1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    DestroyRenderTarget(&source);
+// The bars of a fitted frame drawn into the window, where the frame did not clear the
+// whole window to black.
+void DeviceGl::ClearBars() {
+  const FitRect& s = frame_.shown;
+  const int w = frame_.drawableWidth, h = frame_.drawableHeight;
+  const FitRect bars[4] = {{0, 0, w, s.y},
+                           {0, s.y + s.height, w, h - s.y - s.height},
+                           {0, s.y, s.x, s.height},
+                           {s.x + s.width, s.y, w - s.x - s.width, s.height}};
+  glClearColor(0, 0, 0, 1);
+  clearColor_ = 0xff000000;
+  glEnable(GL_SCISSOR_TEST);
+  for (const FitRect& bar : bars) {
+    if (bar.width <= 0 || bar.height <= 0) continue;
+    glScissor(bar.x, h - bar.y - bar.height, bar.width, bar.height);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-  BindFrameTarget();
+  RestoreDrawScissor();
+  barsBlack_ = true;
 }
 
 // Read into memory rather than blitted into a target of our own: Mesa's llvmpipe
 // compiles a shader for its first blit between the window's pixel layout and
 // another (some 45 ms, at the first frame of the program), where a read in the
-// window's own layout is a plain copy.
+// window's own layout is a plain copy. Of a fitted frame, only what it covers.
 void DeviceGl::KeepPresentedCopy(int drawableW, int drawableH) {
-  presentedWidth_ = std::max(drawableW, 0);
-  presentedHeight_ = std::max(drawableH, 0);
+  FitRect r = {0, 0, std::max(drawableW, 0), std::max(drawableH, 0)};
+  if (frame_.fitted) {
+    r = frame_.shown;
+    drawableH = frame_.drawableHeight;
+  }
+  presentedWidth_ = r.width;
+  presentedHeight_ = r.height;
   presentedPixels_.resize(static_cast<size_t>(presentedWidth_) * presentedHeight_ * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, presentedWidth_, presentedHeight_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               presentedPixels_.data());
+  glReadPixels(r.x, drawableH - r.y - r.height, presentedWidth_, presentedHeight_, GL_BGRA,
+               GL_UNSIGNED_INT_8_8_8_8_REV, presentedPixels_.data());
   BindFrameTarget();
 }
 
@@ -190,6 +188,11 @@ bool DeviceGl::FillFrontBuffer(ImageSurfaceGl* surface, int* coveredWidth, int* 
   if (fullscreen_) {
     // The display is the device's: its last frame at the mode's size, however the
     // screen scales it.
+    if (lastPresentedFitted_) {
+      *coveredWidth = modeW;
+      *coveredHeight = modeH;
+      return ReduceShownPicture(image, modeW, modeH);
+    }
     if (lastPresentedOffscreen_) {
       RenderTarget* shown = PresentedTarget();
       if (!shown) return true;
@@ -199,17 +202,58 @@ bool DeviceGl::FillFrontBuffer(ImageSurfaceGl* surface, int* coveredWidth, int* 
       return ReadTarget(shown, whole, D3DFMT_X8R8G8B8, image.bits.data(), image.pitch);
     }
     if (screenReadable_)
-      return ReadScreen(sdl_, modeW, modeH, image.bits.data(), image.pitch, coveredWidth, coveredHeight);
+      return ReadScreen(sdl_, 0, 0, modeW, modeH, image.bits.data(), image.pitch, coveredWidth,
+                        coveredHeight);
     return CopyOfLastFrameOnBlack(image, 0, 0, coveredWidth, coveredHeight);
   }
   if (screenReadable_)
-    return ReadScreen(sdl_, image.width, image.height, image.bits.data(), image.pitch, coveredWidth,
-                      coveredHeight);
+    return ReadScreen(sdl_, 0, 0, image.width, image.height, image.bits.data(), image.pitch,
+                      coveredWidth, coveredHeight);
   // Where the window manager put the window, not where it was asked to go; native
   // Wayland tells no client its position, and the frame lands at the top-left.
   int x = 0, y = 0;
   if (!StandInClientOrigin(window_, &x, &y)) x = y = 0;
   return CopyOfLastFrameOnBlack(image, x, y, coveredWidth, coveredHeight);
+}
+
+// A fitted frame's front buffer: the picture the display shows, read from the screen
+// (or the copy of the window's back buffer where it can't be read), boxed down to
+// the mode's size, each pixel the mean of the shown pixels it covers.
+bool DeviceGl::ReduceShownPicture(MemoryImage& image, int modeW, int modeH) {
+  const FitRect& s = lastShown_;
+  if (s.width <= 0 || s.height <= 0) return true;
+  if (!screenReadable_) {
+    if (presentedPixels_.empty()) {  // nothing presented yet: black
+      FillOpaqueBlackOutside(image, 0, 0);
+      return true;
+    }
+    const int pitch = presentedWidth_ * 4;
+    BoxReduce(presentedPixels_.data() + static_cast<size_t>(presentedHeight_ - 1) * pitch, -pitch,
+              presentedWidth_, presentedHeight_, image.bits.data(), image.pitch, modeW, modeH);
+    for (int y = 0; y < modeH; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(image.bits.data() + static_cast<size_t>(y) * image.pitch);
+      for (int x = 0; x < modeW; ++x) row[x] |= 0xff000000u;
+    }
+    return true;
+  }
+  // Where the window manager put the full-screen window: the screen's origin as a rule.
+  int x = 0, y = 0;
+  if (!StandInClientOrigin(window_, &x, &y)) x = y = 0;
+  const int pitch = s.width * 4;
+  shownPixels_.resize(static_cast<size_t>(pitch) * s.height);
+  int readW = 0, readH = 0;
+  if (!ReadScreen(sdl_, x + s.x, y + s.y, s.width, s.height, shownPixels_.data(), pitch, &readW,
+                  &readH))
+    return false;
+  if (readW < s.width || readH < s.height) {  // beyond the screen: black
+    for (int row = 0; row < s.height; ++row) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(shownPixels_.data() + static_cast<size_t>(row) * pitch);
+      std::fill(p + (row < readH ? readW : 0), p + s.width, 0xff000000u);
+    }
+  }
+  BoxReduce(shownPixels_.data(), pitch, s.width, s.height, image.bits.data(), image.pitch, modeW,
+            modeH);
+  return true;
 }
 
 bool DeviceGl::CopyOfLastFrameOnBlack(MemoryImage& image, int atX, int atY, int* coveredWidth,

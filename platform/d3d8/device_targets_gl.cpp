@@ -3,14 +3,18 @@
 // size, 8 bits a channel, no multisampling), else into an offscreen target of the
 // back buffer's size, format and samples that Present blits. Full screen keeps two
 // targets and alternates them, so the one presented last stays intact for
-// GetFrontBuffer while the next is drawn. On a driver without offscreen targets
-// (gl_features.h) a device whose picture needs one is not made, and a window resized
-// since shows its frame as drawn, from the bottom-left corner, unscaled.
+// GetFrontBuffer while the next is drawn. Full screen on a screen of another size
+// draws its frame at the size it is shown instead (LayoutAt), reads it back boxed
+// down to the back buffer's size, and needs a target only for what the window lacks.
+// On a driver without offscreen targets (gl_features.h) a device whose picture needs
+// one is not made, and a window resized since shows its frame as drawn, from the
+// bottom-left corner, unscaled.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/d3d8/box_filter.h"
 #include "platform/d3d8/context_gl.h"
 #include "platform/d3d8/device_gl.h"
 
@@ -22,8 +26,40 @@ FrameTarget DeviceGl::FrameTargetAt(int drawableW, int drawableH) const {
   return FrameTargetFor({samples_, windowHoldsFormat_, sameSize, windowHoldsDepth_});
 }
 
-bool DeviceGl::NeedsOffscreenTarget(int drawableW, int drawableH) const {
-  return FrameTargetAt(drawableW, drawableH) != FrameTarget::kWindow;
+bool DeviceGl::FrameLayout::operator==(const FrameLayout& o) const {
+  const FramePlacement &a = placement, &b = o.placement;
+  return offscreen == o.offscreen && fitted == o.fitted && shown.x == o.shown.x &&
+         shown.y == o.shown.y && shown.width == o.shown.width && shown.height == o.shown.height &&
+         a.originX == b.originX && a.originY == b.originY && a.width == b.width &&
+         a.height == b.height && a.surfaceHeight == b.surfaceHeight &&
+         drawableWidth == o.drawableWidth && drawableHeight == o.drawableHeight;
+}
+
+// Full screen without a mode of the frame's size used to draw the frame at its own
+// size and scale it onto the screen: on a software renderer that pass over the shown
+// picture cost more than drawing the scene at the shown size (llvmpipe: 92 M
+// instructions a frame at 1440 x 1080 against 53 M for a program drawing 1920 x 1080
+// itself). The frame is drawn where and as large as it is shown instead.
+DeviceGl::FrameLayout DeviceGl::LayoutAt(int drawableW, int drawableH) const {
+  const int bw = static_cast<int>(params_.BackBufferWidth);
+  const int bh = static_cast<int>(params_.BackBufferHeight);
+  FrameLayout l;
+  l.drawableWidth = drawableW;
+  l.drawableHeight = drawableH;
+  l.fitted = fullscreen_ && drawableW > 0 && drawableH > 0 && (drawableW != bw || drawableH != bh);
+  if (!l.fitted) {
+    l.offscreen = FrameTargetAt(drawableW, drawableH) != FrameTarget::kWindow;
+    l.shown = {0, 0, bw, bh};
+    l.placement = {bw, bh, 0, 0, bw, bh, bh};
+    return l;
+  }
+  l.shown = FitKeepingAspect(bw, bh, drawableW, drawableH);
+  const FitRect& s = l.shown;
+  l.offscreen = FrameTargetFor({samples_, windowHoldsFormat_, true, windowHoldsDepth_}) !=
+                FrameTarget::kWindow;
+  l.placement = l.offscreen ? FramePlacement{bw, bh, 0, 0, s.width, s.height, s.height}
+                            : FramePlacement{bw, bh, s.x, s.y, s.width, s.height, drawableH};
+  return l;
 }
 
 void DeviceGl::DrawableSize(int* width, int* height) const {
@@ -53,18 +89,21 @@ unsigned DeviceGl::FrameColorFormat() const {
   return pixels.internalFormat;
 }
 
-bool DeviceGl::EnsureOffscreenTargets() {
+bool DeviceGl::EnsureOffscreenTargets(const FrameLayout& layout) {
   const FrameTarget kind = samples_ ? FrameTarget::kMultisampled : FrameTarget::kOffscreen;
   if (!Offers(limits().features, kind)) return false;  // no call to make them with
-  const int count = fullscreen_ ? 2 : 1;
+  // An unfitted full-screen frame alternates two, and GetFrontBuffer reads the one
+  // shown; a fitted one reads the screen or the copy of the window.
+  const int count = fullscreen_ && !layout.fitted ? 2 : 1;
+  const int width = layout.placement.width, height = layout.placement.height;
   const unsigned color = FrameColorFormat();
   const unsigned depth = hasDepth_ ? GlDepthFormatFor(params_.AutoDepthStencilFormat) : 0;
   for (int i = 0; i < count; ++i) {
-    if (targets_[i].framebuffer) continue;
-    if (!ObtainRenderTarget(&targets_[i], static_cast<int>(params_.BackBufferWidth),
-                            static_cast<int>(params_.BackBufferHeight), color, depth,
-                            samples_)) {
-      for (RenderTarget& t : targets_) DestroyRenderTarget(&t);
+    RenderTarget& t = targets_[i];
+    if (t.framebuffer && (t.width != width || t.height != height)) KeepRenderTarget(&t);
+    if (t.framebuffer) continue;
+    if (!ObtainRenderTarget(&t, width, height, color, depth, samples_)) {
+      for (RenderTarget& made : targets_) DestroyRenderTarget(&made);
       return false;
     }
   }
@@ -91,7 +130,31 @@ void DeviceGl::BeginFrameIfNeeded() {
   frameOpen_ = true;
   int w = 0, h = 0;
   DrawableSize(&w, &h);
-  const bool offscreen = NeedsOffscreenTarget(w, h) && EnsureOffscreenTargets();
+  // The layout depends on nothing else that changes: the same drawable, the same frame
+  // (unless its targets could not be made, which each frame tries again).
+  if (laidOut_ && w == frame_.drawableWidth && h == frame_.drawableHeight &&
+      frame_.offscreen == wantsOffscreen_) {
+    if (offscreen_) BindFrameTarget();
+    return;
+  }
+  FrameLayout layout = LayoutAt(w, h);
+  wantsOffscreen_ = layout.offscreen;
+  laidOut_ = true;
+  if (layout.fitted) current_ = 0;  // one target, if any
+  if (layout.offscreen && !EnsureOffscreenTargets(layout)) {
+    layout.offscreen = false;  // drawn into the window as it can be
+    if (layout.fitted) {
+      const FitRect& s = layout.shown;
+      layout.placement = {layout.placement.backWidth, layout.placement.backHeight, s.x, s.y,
+                          s.width, s.height, h};
+    }
+  }
+  const bool offscreen = layout.offscreen;
+  if (!(layout == frame_)) {
+    frame_ = layout;
+    barsBlack_ = false;
+    ApplyLayout();
+  }
   // Present rebinds for its blit, so an offscreen frame binds its target each time;
   // a frame drawn into the window binds nothing once it is bound.
   if (offscreen || offscreen != offscreen_) {
@@ -101,6 +164,16 @@ void DeviceGl::BeginFrameIfNeeded() {
   }
 }
 
+void DeviceGl::RestoreDrawScissor() {
+  if (!drawScissor_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  const FitRect& s = frame_.shown;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(s.x, frame_.drawableHeight - s.y - s.height, s.width, s.height);
+}
+
 void DeviceGl::BindFrameTarget() {
   glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? CurrentTarget()->framebuffer : 0);
 }
@@ -108,10 +181,35 @@ void DeviceGl::BindFrameTarget() {
 bool DeviceGl::ReadBackBuffer(const RECT& r, uint8_t* dst, int dstPitch) {
   MakeCurrent();
   BeginFrameIfNeeded();
+  if (frame_.fitted) return ReadReduced(r, dst, dstPitch);
   if (offscreen_) return ReadTarget(CurrentTarget(), r, params_.BackBufferFormat, dst, dstPitch);
   return ReadResolved(0, static_cast<int>(params_.BackBufferWidth),
                       static_cast<int>(params_.BackBufferHeight), 0, r,
                       params_.BackBufferFormat, dst, dstPitch);
+}
+
+// The frame as drawn, at the size it is shown, boxed down to the back buffer's pixels:
+// each the mean of the shown pixels it covers.
+bool DeviceGl::ReadReduced(const RECT& r, uint8_t* dst, int dstPitch) {
+  const FramePlacement& p = frame_.placement;
+  const RECT drawn = {p.originX, p.originY, p.originX + p.width, p.originY + p.height};
+  const D3DFORMAT bgra =
+      params_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  std::vector<uint8_t> pixels(static_cast<size_t>(p.width) * p.height * 4);
+  RenderTarget* target = CurrentTarget();
+  const bool read = offscreen_ ? ReadTarget(target, drawn, bgra, pixels.data(), p.width * 4)
+                               : ReadResolved(0, frame_.drawableWidth, p.surfaceHeight, 0, drawn,
+                                              bgra, pixels.data(), p.width * 4);
+  if (!read) return false;
+  std::vector<uint32_t> reduced(static_cast<size_t>(p.backWidth) * p.backHeight);
+  BoxReduce(pixels.data(), p.width * 4, p.width, p.height, reinterpret_cast<uint8_t*>(reduced.data()),
+            p.backWidth * 4, p.backWidth, p.backHeight);
+  const int w = r.right - r.left;
+  for (int y = r.top; y < r.bottom; ++y)
+    if (!PackArgb(reduced.data() + static_cast<size_t>(y) * p.backWidth + r.left, w,
+                  params_.BackBufferFormat, dst + static_cast<ptrdiff_t>(y - r.top) * dstPitch))
+      return false;
+  return true;
 }
 
 bool DeviceGl::ReadTarget(RenderTarget* target, const RECT& r, D3DFORMAT format, uint8_t* dst,

@@ -138,8 +138,9 @@ XImage* SharedImageFor(Display* display, const XWindowAttributes& root, int w, i
   return g_shared.image;
 }
 
-bool ReadThroughXGetImage(Display* display, Window root, int w, int h, uint8_t* dst, int dstPitch) {
-  XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+bool ReadThroughXGetImage(Display* display, Window root, int x, int y, int w, int h, uint8_t* dst,
+                          int dstPitch) {
+  XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
                             AllPlanes, ZPixmap);
   if (!image) return false;
   ConvertRows(image, w, h, dst, dstPitch);
@@ -177,20 +178,21 @@ bool ScreenReadable(SDL_Window* window) {
   return g_rootReadable;
 }
 
-bool ReadScreen(SDL_Window* window, int width, int height, uint8_t* dst, int dstPitch,
-                int* readWidth, int* readHeight) {
+bool ReadScreen(SDL_Window* window, int x, int y, int width, int height, uint8_t* dst,
+                int dstPitch, int* readWidth, int* readHeight) {
   *readWidth = *readHeight = 0;
   Display* display = X11DisplayOf(window);
   if (!display) return false;
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, root, &attributes)) return false;
-  const int w = std::min(width, attributes.width), h = std::min(height, attributes.height);
+  if (x < 0 || y < 0) return true;
+  const int w = std::min(width, attributes.width - x), h = std::min(height, attributes.height - y);
   if (w <= 0 || h <= 0) return true;
   XImage* shared = SharedImageFor(display, attributes, w, h);
-  if (shared != nullptr && XShmGetImage(display, root, shared, 0, 0, AllPlanes)) {
+  if (shared != nullptr && XShmGetImage(display, root, shared, x, y, AllPlanes)) {
     ConvertRows(shared, w, h, dst, dstPitch);
-  } else if (!ReadThroughXGetImage(display, root, w, h, dst, dstPitch)) {
+  } else if (!ReadThroughXGetImage(display, root, x, y, w, h, dst, dstPitch)) {
     return false;
   }
   *readWidth = w;

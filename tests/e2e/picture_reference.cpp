@@ -7,9 +7,10 @@
 //                     --texture data/textura.jpg --out picture.ppm [--break NAME]
 //
 // --size is the back buffer. --screen makes it full screen: the frame fitted to the
-// screen keeping its aspect, centred between black bars, filtered linearly where it
-// scales. --bits 16 draws into R5G6B5, 32 into 8 bits a channel; --depth is the depth
-// buffer's bits.
+// screen keeping its aspect, centred between black bars, and drawn at the size it is
+// shown there (the frame's projection in a larger viewport, with Direct3D's pixel
+// centres on the drawn pixels). --bits 16 draws into R5G6B5, 32 into 8 bits a
+// channel; --depth is the depth buffer's bits.
 //
 // --break draws one of the faults the picture comparison must catch, so that its own
 // test shows each of them fails (tests/e2e/pictures_test.py); the table is kBreakages.
@@ -119,12 +120,12 @@ void MoveToDirect3DPixelCentres(int width, int height) {
   glMatrixMode(GL_MODELVIEW);
 }
 
-void BreakState(const Options& o) {
+void BreakState(const Options& o, int drawnWidth, int drawnHeight) {
   const std::string& b = o.breakage;
   if (b == "mirrored") TransformTexture(-1.0f, 0.0f);
   if (b == "rotated") TransformTexture(1.0f, 90.0f);
   if (b == "no-depth-test") glDisable(GL_DEPTH_TEST);
-  if (b == "offset") glViewport(2, 0, o.width, o.height);
+  if (b == "offset") glViewport(2, 0, drawnWidth, drawnHeight);
   if (b == "blurry") glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 3);
   if (b == "nearest") {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -174,8 +175,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Where the frame lands on the screen, and so the size it is drawn at.
+  int toW = o.width, toH = o.height, x0 = 0, top = 0;
+  if (o.screenWidth) {
+    const int width = o.screenWidth, height = o.screenHeight;
+    toW = width, toH = height;  // the largest of the frame's shape that fits
+    if (static_cast<long long>(o.width) * height >= static_cast<long long>(width) * o.height)
+      toH = static_cast<int>((static_cast<long long>(width) * o.height + o.width / 2) / o.width);
+    else
+      toW = static_cast<int>((static_cast<long long>(height) * o.width + o.height / 2) / o.height);
+    x0 = (width - toW) / 2;
+    top = (height - toH) / 2;
+  }
   const bool sixteen = o.bits == 16;
-  const Target frame = MakeTarget(o.width, o.height, sixteen ? GL_RGB565 : GL_RGBA8,
+  const Target frame = MakeTarget(toW, toH, sixteen ? GL_RGB565 : GL_RGBA8,
                                   o.depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24);
   CubeOptions cube;
   cube.width = o.width;
@@ -186,8 +199,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot decode %s\n", o.texture.c_str());
     return 1;
   }
-  MoveToDirect3DPixelCentres(o.width, o.height);
-  BreakState(o);
+  glViewport(0, 0, toW, toH);
+  MoveToDirect3DPixelCentres(toW, toH);  // half a pixel as drawn
+  BreakState(o, toW, toH);
   // The program turns the cube by these steps each frame, adding them up in floats.
   float angleX = 0.0f, angleY = 0.0f;
   for (int i = 0; i < o.frame; ++i) angleX += 0.2f, angleY += 0.3f;
@@ -198,20 +212,13 @@ int main(int argc, char** argv) {
   if (o.screenWidth) {
     width = o.screenWidth;
     height = o.screenHeight;
-    int toW = width, toH = height;  // the largest of the frame's shape that fits
-    if (static_cast<long long>(o.width) * height >= static_cast<long long>(width) * o.height)
-      toH = static_cast<int>((static_cast<long long>(width) * o.height + o.width / 2) / o.width);
-    else
-      toW = static_cast<int>((static_cast<long long>(height) * o.width + o.height / 2) / o.height);
-    const int x0 = (width - toW) / 2, top = (height - toH) / 2, y0 = height - top - toH;
+    const int y0 = height - top - toH;
     const Target screen = MakeTarget(width, height, GL_RGBA8, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.framebuffer);
-    const bool scaled = toW != o.width || toH != o.height;
-    glBlitFramebuffer(0, 0, o.width, o.height, x0, y0, x0 + toW, y0 + toH, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(0, 0, toW, toH, x0, y0, x0 + toW, y0 + toH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     shown = screen.framebuffer;
   }
   std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);

@@ -1,7 +1,7 @@
 // A driver without framebuffer objects (Mesa told to hide them, as an old or virtual
 // machine's driver has none): a window in the desktop's format draws straight into
-// itself and reads back; what would need a target of its own is refused the way
-// Direct3D 8 refuses what a driver can't do.
+// itself and reads back, as does full screen scaled onto the screen; what would need
+// a target of its own is refused the way Direct3D 8 refuses what a driver can't do.
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -54,12 +54,30 @@ TEST_F(NoFramebufferObjectsTest, WhatNeedsATargetOfItsOwnIsReportedAndRefusedUns
   D3DPRESENT_PARAMETERS samples = WindowedParameters(window_, desktop_.Format);
   samples.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
   D3DPRESENT_PARAMETERS sixteenBits = FullscreenParameters(window_, 1280, 720, D3DFMT_R5G6B5);
-  D3DPRESENT_PARAMETERS scaled = FullscreenParameters(window_, 640, 480, D3DFMT_X8R8G8B8);
-  for (const D3DPRESENT_PARAMETERS& p : {samples, sixteenBits, scaled}) {
+  for (const D3DPRESENT_PARAMETERS& p : {samples, sixteenBits}) {
     HRESULT hr = D3D_OK;
     EXPECT_EQ(nullptr, Create(p, &hr));
     EXPECT_EQ(D3DERR_NOTAVAILABLE, hr);
   }
+}
+
+// Full screen on a screen of another size draws the frame where and as large as it is
+// shown, into the window itself: no target needed.
+TEST_F(NoFramebufferObjectsTest, FullScreenOnAScreenOfAnotherSizeDrawsIntoTheWindow) {
+  device_ = Create(FullscreenParameters(window_, 640, 480, D3DFMT_X8R8G8B8));
+  ASSERT_NE(nullptr, device_);
+  PumpMessages(100);
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_EQ(D3D_OK, device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kRed, 1, 0));
+    const Image back = ReadBackBuffer(device_);
+    ASSERT_EQ(640, back.width);
+    EXPECT_EQ(0xff0000u, back.Rgb(320, 240));
+    ASSERT_EQ(D3D_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+  }
+  Image front;
+  ASSERT_TRUE(ReadFrontBuffer(device_, &front));
+  EXPECT_EQ(640, front.width);
+  EXPECT_EQ(0xff0000u, front.Rgb(639, 479));
 }
 
 TEST_F(NoFramebufferObjectsTest, AWindowedDeviceDrawsIntoTheWindowEvenResized) {

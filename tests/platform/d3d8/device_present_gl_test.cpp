@@ -109,6 +109,7 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
   d3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
   EXPECT_EQ(800u, mode.Width);
   ASSERT_TRUE(WaitForDrawableSize(window_, 1280, 720));
+  Image back;
   for (int frame = 0; frame < 2; ++frame) {
     // 0x0d0e0f has no 16-bit value: the screen shows the nearest, 0x100c10.
     ClearHalves(device_, 800, 600, D3DCOLOR_XRGB(0x0d, 0x0e, 0x0f), kGreen);
@@ -141,6 +142,61 @@ TEST_F(PresentGlTest, FullScreenCoversTheScreenScaledAndGivesTheDesktopBack) {
   EXPECT_EQ(150, client.bottom);
   const Image desktop = ReadRoot();
   EXPECT_EQ(0u, desktop.Rgb(1000, 600));  // nothing covers the screen any more
+}
+
+// Full screen 800 x 600 on the 1280 x 720 screen is drawn where it is shown, 1.2 times
+// as large: a viewport, a clear inside it, a clear rectangle and a pre-transformed quad
+// land scaled at the frame's place on the screen, and the front buffer and the back
+// buffer read back the frame at 800 x 600, each pixel where the back buffer has it
+// (their edges fall on whole shown pixels at this scale, so they read back exact). The
+// frame clears to grey, the whole window at once: the bars are made black again.
+TEST_F(PresentGlTest, FullScreenDrawnAtTheShownSizeScalesWhatItDrawsAndReadsBackItsOwnSize) {
+  constexpr D3DCOLOR kBlue = D3DCOLOR_XRGB(0, 0, 255);
+  constexpr uint32_t kGrey = 0x404040;
+  device_ = Create(FullscreenParameters(window_, 800, 600, D3DFMT_X8R8G8B8));
+  ASSERT_NE(nullptr, device_);
+  ASSERT_TRUE(WaitForDrawableSize(window_, 1280, 720));
+  Image back;
+  for (int frame = 0; frame < 2; ++frame) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000u | kGrey, 1, 0);
+    const D3DVIEWPORT8 quarter = {400, 300, 400, 300, 0, 1};
+    ASSERT_EQ(D3D_OK, device_->SetViewport(&quarter));
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1, 0);  // the viewport only
+    const D3DVIEWPORT8 whole = {0, 0, 800, 600, 0, 1};
+    device_->SetViewport(&whole);
+    const D3DRECT corner = {0, 0, 200, 150};
+    device_->Clear(1, &corner, D3DCLEAR_TARGET, kGreen, 1, 0);
+    device_->BeginScene();
+    DrawScreenQuad(device_, 100, 400, 200, 500, 0.5f, kBlue);
+    device_->EndScene();
+    back = ReadBackBuffer(device_);
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  struct Spot {
+    int x, y;  // in the back buffer
+    uint32_t rgb;
+  };
+  const Spot spots[] = {
+      {400, 300, 0xff0000}, {799, 599, 0xff0000}, {399, 300, kGrey}, {400, 299, kGrey},
+      {0, 0, 0x00ff00},     {199, 149, 0x00ff00}, {200, 149, kGrey}, {199, 150, kGrey},
+      {100, 400, 0x0000ff}, {199, 499, 0x0000ff}, {99, 450, kGrey},  {150, 500, kGrey},
+  };
+  const Image screen = ReadRoot();
+  Image front;
+  ASSERT_TRUE(ReadFrontBuffer(device_, &front));
+  ASSERT_EQ(800, front.width);
+  ASSERT_EQ(600, front.height);
+  ASSERT_EQ(800, back.width);
+  for (const Spot& spot : spots) {
+    SCOPED_TRACE(::testing::Message() << spot.x << ", " << spot.y);
+    // The shown pixel nearest the back buffer pixel's middle.
+    const int sx = 160 + (spot.x * 6 + 3) / 5, sy = (spot.y * 6 + 3) / 5;
+    EXPECT_EQ(spot.rgb, screen.Rgb(sx, sy)) << std::hex << screen.Rgb(sx, sy);
+    EXPECT_EQ(spot.rgb, front.Rgb(spot.x, spot.y)) << std::hex << front.Rgb(spot.x, spot.y);
+    EXPECT_EQ(spot.rgb, back.Rgb(spot.x, spot.y)) << std::hex << back.Rgb(spot.x, spot.y);
+  }
+  EXPECT_EQ(0u, screen.Rgb(159, 700));  // the bars
+  EXPECT_EQ(0u, screen.Rgb(1120, 10));
 }
 
 TEST_F(PresentGlTest, FullScreenVsyncPacesPresentWhereTheDriverCannot) {

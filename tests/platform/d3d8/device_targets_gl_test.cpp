@@ -1,7 +1,6 @@
 // Where frames are drawn: straight into the window when it shows the back buffer
 // as it is (no target of the device's own), else into an offscreen target.
 #include "device_fixture.h"
-#include "platform/d3d8/context_gl.h"
 #include "platform/d3d8/d3d8_diagnostics.h"
 #include "platform/user32/standin_window.h"
 
@@ -127,44 +126,28 @@ TEST_F(RenderTargetGlTest, KeptTargetsServeOnlyADeviceOfTheirShape) {
   }
 }
 
-// Xvfb offers no mode but its own, so full screen scales the frame into a window over
-// the screen. A windowed device then makes llvmpipe compile the scaled blit just after
-// its first frame, from a few pixels of its own and nothing kept: no frame-sized
-// target is made ahead, and none where full screen would show the frame unscaled (a
-// window of the desktop's size). Either way the full-screen device's targets hold its
-// frame.
-TEST_F(RenderTargetGlTest, AWindowedDeviceMakesOnlyTheScaledBlitAhead) {
-  HWND desktopSized =
-      CreateTestWindow(static_cast<int>(desktop_.Width), static_cast<int>(desktop_.Height));
-  ASSERT_NE(nullptr, desktopSized);
-  for (HWND window : {window_, desktopSized}) {
-    const bool scales = window == window_;
-    SCOPED_TRACE(scales ? "a window smaller than the desktop" : "a window of the desktop's size");
-    d3dgl::DropKeptGlContext();  // a new context, with nothing made ahead for it
-    PumpMessages(100);           // the window back at its size after the last full screen
-    const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window, desktop_.Format);
-    ASSERT_EQ(!scales, windowed.BackBufferWidth == desktop_.Width &&
-                           windowed.BackBufferHeight == desktop_.Height);
-    const int made = StandInRenderTargetsMade(), live = StandInLiveGlObjects();
-    IDirect3DDevice8* device = Create(windowed);
-    ASSERT_NE(nullptr, device);
-    for (int frame = 0; frame < 2; ++frame) {
-      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
-      device->Present(nullptr, nullptr, nullptr, nullptr);
-    }
-    EXPECT_EQ(scales ? 1 : 0, StandInRenderTargetsMade() - made);  // the blit's source
-    EXPECT_EQ(live, StandInLiveGlObjects());                         // and gone again
-    device->Release();
-  }
-  DestroyTestWindow(desktopSized);
-
+// Xvfb offers no mode but its own, so full screen shows the frame scaled onto the
+// screen: drawn at the size it is shown, straight into the window. Neither a windowed
+// device nor that full-screen one makes a target, and the back buffer reads back the
+// frame (its depth hiding the quad) at its own size.
+TEST_F(RenderTargetGlTest, FullScreenOnAScreenOfAnotherSizeDrawsIntoTheWindow) {
   const D3DPRESENT_PARAMETERS windowed = WindowedParameters(window_, desktop_.Format);
-  const int before = StandInRenderTargetsMade();
+  const int made = StandInRenderTargetsMade(), live = StandInLiveGlObjects();
+  IDirect3DDevice8* device = Create(windowed);
+  ASSERT_NE(nullptr, device);
+  for (int frame = 0; frame < 2; ++frame) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff0000ff, 1, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  EXPECT_EQ(0, StandInRenderTargetsMade() - made);
+  EXPECT_EQ(live, StandInLiveGlObjects());
+  device->Release();
+
   D3DPRESENT_PARAMETERS p = FullscreenParameters(window_, static_cast<int>(windowed.BackBufferWidth),
                                                  static_cast<int>(windowed.BackBufferHeight),
                                                  desktop_.Format);
   p.AutoDepthStencilFormat = windowed.AutoDepthStencilFormat;
-  IDirect3DDevice8* device = Create(p);
+  device = Create(p);
   ASSERT_NE(nullptr, device);
   PumpMessages(100);  // the window's new size reaches SDL, and the device
   for (int frame = 0; frame < 2; ++frame) {
@@ -173,12 +156,12 @@ TEST_F(RenderTargetGlTest, AWindowedDeviceMakesOnlyTheScaledBlitAhead) {
     DrawScreenQuad(device, 10, 10, 50, 50, 0.5f, 0xffffffff);
     device->EndScene();
     SCOPED_TRACE(::testing::Message() << "frame " << frame);
-    // The targets hold the frame, and their depth hides the quad.
     const Image back = ReadBackBuffer(device);
+    EXPECT_EQ(static_cast<int>(p.BackBufferWidth), back.width);
     EXPECT_EQ(0x00ff00u, back.Rgb(30, 30));
     device->Present(nullptr, nullptr, nullptr, nullptr);
   }
-  EXPECT_EQ(2, StandInRenderTargetsMade() - before);
+  EXPECT_EQ(0, StandInRenderTargetsMade() - made);
   device->Release();
 }
 
