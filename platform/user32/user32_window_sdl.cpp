@@ -3,8 +3,11 @@
 // GetWindowRect, SetWindowPos, ShowWindow, SetForegroundWindow, SetFocus,
 // StandInSdlWindow and StandInClientOrigin, with the window procedure called from
 // inside them (WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS,
-// WM_KILLFOCUS, WM_DESTROY) as on Windows. Not implemented: child windows, menus, window extra
-// bytes, GWL_WNDPROC, Z-order beyond topmost and raising.
+// WM_KILLFOCUS, WM_DESTROY) as on Windows. On native Wayland a window made while a
+// destroyed one's SDL window is still shown (the keyboard's hand-over) takes that SDL
+// window over rather than have the compositor map a new toplevel. Not implemented:
+// child windows, menus, window extra bytes, GWL_WNDPROC, Z-order beyond topmost and
+// raising.
 #include <algorithm>
 #include <memory>
 #include <vector>
