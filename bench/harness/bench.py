@@ -523,6 +523,8 @@ class Bench:
                 continue
             kept += 1
             log("  switches (ms, in order): %s" % ", ".join("%.0f" % gap for gap, _ in gaps))
+            log("  the same to a frame at the settled size: %s" % ", ".join(
+                "%.0f" % phase["at_size"] for _, phase in gaps))
             log("  the first one's phases (ms): %s" % ", ".join(
                 "%s %.1f" % (key, value) for key, value in gaps[0][1].items()))
             for index, (gap, phase) in enumerate(gaps):
@@ -539,14 +541,15 @@ class Bench:
                      summary(ours[name]), summary(plain[name]), "ms", ratio_text(ratios),
                      "<= 1.2",
                      verdicts.with_lost(verdict(ratios, lambda r: r <= 1.2), lost, kept)
-                     + " (vs the same + texture + first cube frame %s: %s; vs SDL's desktop "
-                     "full screen %s: %s)" % (
+                     + " (to a frame at the settled size %s; vs the same + texture + first "
+                     "cube frame %s: %s; vs SDL's desktop full screen %s: %s)" % (
+                         summary([p["at_size"] for n, p in phases if n == name]),
                          summary(cube[name]), ratio_text(pair_ratios(ours[name], cube[name])),
                          summary([theirs for _, theirs in sdl_full[name]]),
                          ratio_text(pair_ratios([o for o, _ in sdl_full[name]],
                                                 [theirs for _, theirs in sdl_full[name]]))))
         keys = ["teardown", "destroy_to_create", "create_to_context", "context_to_present",
-                "sdl_delay"]
+                "sdl_delay", "at_size"]
         for name in names:
             chosen = [p for n, p in phases if n == name]
             if chosen:
@@ -763,17 +766,30 @@ def watch_display_mode(display, stop, seen):
 
 
 def window_switch_gaps(records):
-    """For each change of the presenting window: the time from the old window's last
-    present to the new one's first, and how it splits around the window events. On
-    native Wayland the old window is destroyed only once the new one has the keyboard,
-    after that first present: its teardown then counts as nothing, and the destroy as
-    at the creation."""
+    """For each rebuild: the time from the old window's last present to the new one's
+    first, and how it splits around the window events. A rebuild is a change of the
+    presenting window, or, where the stand-in gave the next window the SDL window of
+    the last one (native Wayland), the first present after the script's F4 and a
+    device's release of its GL context: the teardown then runs from the last present
+    to that release, and the creation counts as at the release. On native Wayland an
+    old window that is not given on is destroyed only once the new one has the
+    keyboard, after that first present: its teardown then counts as nothing, and the
+    destroy as at the creation. Beside them, at_size: from that last present to the
+    first present at the size the new window's frames settle at (a compositor may give
+    the full-screen size a few frames later)."""
     gaps = []
+    ends = []  # for each gap, the index in presents of its first present
+    presents = []  # (ns, drawable size)
+    size = None
     last_present, last_window = None, None
     pending = {}
+    f4 = released = None  # the script's last F4, and a release after it
     for kind, ns, window in records:
         if kind == "present":
-            if last_window is not None and window != last_window and "create" in pending:
+            changed = last_window is not None and window != last_window and "create" in pending
+            if changed or released is not None:
+                if not changed:
+                    pending = {"destroy": released, "create": released}
                 destroy = pending.get("destroy", pending["create"])
                 phases = {
                     "teardown": (destroy - last_present) / 1e6 if "destroy" in pending else 0.0,
@@ -783,16 +799,32 @@ def window_switch_gaps(records):
                 }
                 phases["sdl_delay"] = pending.get("delay_ms", 0)
                 gaps.append(((ns - last_present) / 1e6, phases))
+                ends.append(len(presents))
+                f4 = released = None
+            presents.append((ns, size))
             last_present, last_window = ns, window
             pending = {}
         elif kind == "delay":
             pending["delay_ms"] = pending.get("delay_ms", 0) + window  # the ms asked
+        elif kind == "size":
+            size = window
+        elif kind == "f4":
+            f4 = ns
+        elif kind == "release" and f4 is not None and released is None:
+            released = ns
         elif kind == "destroy" and last_present is not None:
             pending.setdefault("destroy", ns)
         elif kind == "create" and last_present is not None:
             pending["create"] = ns
         elif kind == "context" and "create" in pending:
             pending["context"] = ns
+    for index, (gap, phases) in enumerate(gaps):
+        first = ends[index]
+        last = (ends[index + 1] if index + 1 < len(ends) else len(presents)) - 1
+        # The settled size: that of the last frame before the next switch.
+        settled = presents[last][1]
+        at = next(ns for ns, sized in presents[first:last + 1] if sized == settled)
+        phases["at_size"] = gap + (at - presents[first][0]) / 1e6
     return gaps
 
 

@@ -6,8 +6,14 @@
  *
  * VELMORIN_BENCH_LOG     file that receives one line per event, written when the
  *                        script's last step has run and again at exit:
- *                        "present|create|destroy|context <monotonic ns> <window id>"
- *                        or "delay <monotonic ns at return> <milliseconds asked>"
+ *                        "present|create|destroy|context <monotonic ns> <window id>",
+ *                        "delay <monotonic ns at return> <milliseconds asked>"
+ *                        "f4 <monotonic ns> <window id>" as the script presses F4, or
+ *                        "release <monotonic ns> <window id>" when a GL context is
+ *                        made current on nothing (a device let go of it): a rebuild
+ *                        that keeps its SDL window shows no other mark; and before
+ *                        each present "size <monotonic ns> <width * 65536 + height>",
+ *                        the drawable's size that frame goes to
  * VELMORIN_BENCH_SCRIPT  steps "<present count>:<down|up>:<ESC|F4|F12|P>" separated
  *                        by commas, in present order; a step runs right after that
  *                        many presents have returned.
@@ -74,6 +80,9 @@ static const char* KindName(char kind) {
     case 'c': return "create";
     case 'd': return "destroy";
     case 'w': return "delay";
+    case 'f': return "f4";
+    case 'r': return "release";
+    case 's': return "size";
     default: return "context";
   }
 }
@@ -148,6 +157,7 @@ static void PushKey(const Step* step, SDL_Window* window) {
 
 static void RunDueSteps(SDL_Window* window) {
   while (nextStep < stepCount && steps[nextStep].presents <= presentCount) {
+    if (steps[nextStep].down && steps[nextStep].scancode == SDL_SCANCODE_F4) RecordWindow('f', window);
     PushKey(&steps[nextStep], window);
     if (++nextStep == stepCount) WriteLog();
   }
@@ -166,6 +176,9 @@ static void RunDueSteps(SDL_Window* window) {
 void SDL_GL_SwapWindow(SDL_Window* window) {
   static void (*real)(SDL_Window*);
   if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  RecordValue('s', (uint32_t)width << 16 | (uint32_t)height);
   real(window);
   RecordWindow('p', window);
   ++presentCount;
@@ -188,6 +201,13 @@ void SDL_DestroyWindow(SDL_Window* window) {
   if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_DestroyWindow");
   RecordWindow('d', window);
   real(window);
+}
+
+int SDL_GL_MakeCurrent(SDL_Window* window, SDL_GLContext context) {
+  static int (*real)(SDL_Window*, SDL_GLContext);
+  if (!real) real = (int (*)(SDL_Window*, SDL_GLContext))dlsym(RTLD_NEXT, "SDL_GL_MakeCurrent");
+  if (!context) RecordWindow('r', window);
+  return real(window, context);
 }
 
 SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {

@@ -61,10 +61,16 @@ void ReleaseTitleBarFrame(SDL_Window* window);
 // (wayland/user32_keyboard_handover_wayland.cpp): takes a destroyed window's shown
 // SDL window, to end once another window has the keyboard; false (nothing taken)
 // elsewhere. NoteKeyboardHandOver sees every SDL event the queue takes, and null
-// after each pump (it ends a window kept too long); EndKeptWindow ends it now.
+// after each pump (it ends a window kept too long); EndKeptWindow ends it now;
+// TakeKeptWindow hands it, still shown, to a new window of the program (null when
+// none is kept), which it then belongs to.
 bool KeepsKeyboardUntilHandedOver(SDL_Window* window);
 void NoteKeyboardHandOver(const SDL_Event* event);
 void EndKeptWindow();
+SDL_Window* TakeKeptWindow();
+// A window given a kept SDL window that the program has not shown by then is hidden,
+// as the program believes it to be (called after each pump).
+void HideAdoptedWindowsNotShown();
 
 // A registered class, as RegisterClassExA got it.
 struct WindowClassRecord {
@@ -88,6 +94,10 @@ struct WindowRecord {
   DWORD style = 0;
   DWORD exStyle = 0;
   bool mapped = false;  // shown on screen by us
+  // The SDL window was taken over, shown, from a destroyed window (native Wayland),
+  // at adoptedAt (SDL_GetTicks), and the program has neither shown nor hidden it since.
+  bool adoptedShown = false;
+  Uint32 adoptedAt = 0;
   bool destroying = false;
   // The procedure's own last WM_ACTIVATE said active; input.active also counts one
   // translated from the display and still in the queue.

@@ -101,6 +101,7 @@ void PumpSdlEvents() {
     }
   }
   NoteKeyboardHandOver(nullptr);
+  HideAdoptedWindowsNotShown();
 }
 
 void TakeTerminateRequest() {

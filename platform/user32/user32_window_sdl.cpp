@@ -3,8 +3,11 @@
 // GetWindowRect, SetWindowPos, ShowWindow, SetForegroundWindow, SetFocus,
 // StandInSdlWindow and StandInClientOrigin, with the window procedure called from
 // inside them (WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS,
-// WM_KILLFOCUS, WM_DESTROY) as on Windows. Not implemented: child windows, menus, window extra
-// bytes, GWL_WNDPROC, Z-order beyond topmost and raising.
+// WM_KILLFOCUS, WM_DESTROY) as on Windows. On native Wayland a window made while a
+// destroyed one's SDL window is still shown (the keyboard's hand-over) takes that SDL
+// window over rather than have the compositor map a new toplevel. Not implemented:
+// child windows, menus, window extra bytes, GWL_WNDPROC, Z-order beyond topmost and
+// raising.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -27,6 +30,9 @@ HWND g_focus = nullptr;
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
+// How long a window given a shown SDL window may stay unshown by the program before
+// the SDL window is hidden to match (the keyboard's hand-over waits as long).
+constexpr Uint32 kLongestAdoptedUnshownMs = 1000;
 HWND NewHandle() {
   const HWND handle = reinterpret_cast<HWND>(g_nextHandle);
   g_nextHandle += 4;
@@ -59,6 +65,31 @@ SDL_Window* CreateSdlWindow(LPCSTR title, DWORD style, int width, int height) {
                                SDL_WINDOWPOS_UNDEFINED, width, height, flags);
 }
 
+// The SDL window a destroyed window left shown (native Wayland), made what a new one
+// of this style, size and title would be; null when none was left. What the old
+// window was and the new one is not goes: full screen, minimised or maximised,
+// always on top, the frame, the size. Its surface and the compositor's toplevel stay,
+// with the keyboard on them.
+SDL_Window* AdoptKeptSdlWindow(LPCSTR title, DWORD style, int width, int height) {
+  SDL_Window* sdl = TakeKeptWindow();
+  if (sdl == nullptr) return nullptr;
+  const Uint32 flags = SDL_GetWindowFlags(sdl);
+  if ((flags & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(sdl, 0);
+  if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) SDL_RestoreWindow(sdl);
+  if ((flags & SDL_WINDOW_ALWAYS_ON_TOP) != 0) SDL_SetWindowAlwaysOnTop(sdl, SDL_FALSE);
+  SDL_SetWindowTitle(sdl, title != nullptr ? title : "");
+  const bool bordered = StyleIsDecorated(style);
+  const bool resizable = StyleIsResizable(style);
+  if (bordered != ((flags & SDL_WINDOW_BORDERLESS) == 0))
+    SDL_SetWindowBordered(sdl, bordered ? SDL_TRUE : SDL_FALSE);
+  if (resizable != ((flags & SDL_WINDOW_RESIZABLE) != 0))
+    SDL_SetWindowResizable(sdl, resizable ? SDL_TRUE : SDL_FALSE);
+  int oldWidth = 0, oldHeight = 0;
+  SDL_GetWindowSize(sdl, &oldWidth, &oldHeight);
+  if (oldWidth != width || oldHeight != height) SDL_SetWindowSize(sdl, width, height);
+  return sdl;
+}
+
 void SetIconFromClass(SDL_Window* window, const WindowClassRecord& windowClass) {
   HICON icon = windowClass.smallIcon != nullptr ? windowClass.smallIcon : windowClass.icon;
   SDL_Surface* picture = CreateIconSurface(icon);
@@ -78,6 +109,7 @@ void SendClientOrigin(WindowRecord& window) {
 
 void MapWindow(WindowRecord& window) {
   if (window.mapped) return;
+  window.adoptedShown = false;
   // A window manager drops the state of a window it unmapped (hidden, or never
   // shown): the full-screen wish goes with every mapping.
   if (window.desktopFullscreen && !window.desktopFullscreenBySdl)
@@ -103,6 +135,10 @@ void NoteUnmapped(WindowRecord& window) {
 }
 
 void UnmapWindow(WindowRecord& window) {
+  if (window.adoptedShown) {
+    window.adoptedShown = false;
+    SDL_HideWindow(window.sdl);
+  }
   if (!window.mapped) return;
   SDL_HideWindow(window.sdl);
   NoteUnmapped(window);
@@ -147,7 +183,9 @@ void DestroyRecord(WindowRecord& window) {
   window.destroying = true;
   window.deviceFullscreen = false;
   // Shown on, where the keyboard must wait for the next window (native Wayland).
-  const bool kept = window.mapped && KeepsKeyboardUntilHandedOver(window.sdl);
+  const bool kept = (window.mapped || window.adoptedShown) &&
+                    KeepsKeyboardUntilHandedOver(window.sdl);
+  window.adoptedShown = false;
   if (kept) {
     NoteUnmapped(window);
   } else {
@@ -219,6 +257,14 @@ LRESULT user32sdl::SendToWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
   const LRESULT result = proc(hwnd, message, wParam, lParam);
   --g_procedureDepth;
   return result;
+}
+
+void user32sdl::HideAdoptedWindowsNotShown() {
+  const Uint32 now = SDL_GetTicks();
+  for (WindowRecord* window : AllWindows()) {
+    if (window->adoptedShown && now - window->adoptedAt > kLongestAdoptedUnshownMs)
+      UnmapWindow(*window);
+  }
 }
 
 void user32sdl::CurrentClientSize(const WindowRecord& window, int* width, int* height) {
@@ -298,7 +344,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   const FrameExtents frame = FrameForNewWindow(dwStyle);
   const int width = ClientExtent(nWidth, frame.left, frame.right, kDefaultWidth);
   const int height = ClientExtent(nHeight, frame.top, frame.bottom, kDefaultHeight);
-  SDL_Window* sdl = CreateSdlWindow(lpWindowName, dwStyle, width, height);
+  SDL_Window* sdl = AdoptKeptSdlWindow(lpWindowName, dwStyle, width, height);
+  const bool adopted = sdl != nullptr;
+  if (!adopted) sdl = CreateSdlWindow(lpWindowName, dwStyle, width, height);
   if (sdl == nullptr) return nullptr;
 
   auto record = std::make_unique<WindowRecord>();
@@ -311,6 +359,12 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
   window.style = dwStyle & ~WS_VISIBLE;
   window.exStyle = dwExStyle;
   window.input.hwnd = window.handle;
+  if (adopted) {
+    window.adoptedShown = true;
+    window.adoptedAt = SDL_GetTicks();
+    // The keyboard stays where it was: no focus event will say so.
+    window.input.focused = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
   SetIconFromClass(sdl, *windowClass);
   g_windows.push_back(std::move(record));
 

@@ -242,6 +242,13 @@ class DesktopRow(Case):
         if wid is not None:
             wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.server.window_property(
                 wid, "_NET_WM_STATE"), what="the window manager's full-screen state on the window")
+        else:
+            # A Wayland client's full-screen window may have grown under a pointer at
+            # rest (one toplevel, made full screen): GNOME Shell, nested on the Xvfb,
+            # then draws a pointer at its output's top-left corner, in the bar, until
+            # the pointer next moves. Moved to where no check looks, as a person's
+            # hand would move it.
+            self.server.desktop.park_pointer()
         width, height = SCREEN_SIZE
         bars = ((0, 0, width, BAR_ROWS), (0, height - BAR_ROWS, width, height))
 

@@ -5,7 +5,10 @@
 // key pressed between the old window's end and that moment reaches the new window as
 // already held, of which SDL 2.26 makes no key press, and the program never heard it
 // (Esc a moment after F4). Kept shown, the old window takes those keys, and they go
-// to the program's next window with the rest of a destroyed window's input. Not
+// to the program's next window with the rest of a destroyed window's input. A window
+// the program makes while one is kept takes it over (TakeKeptWindow): the compositor
+// then has no new toplevel to configure (mutter and GNOME Shell take 30-35 ms over a
+// new one's first configure) and the keyboard never leaves the surface. Not
 // implemented: X11 and Xwayland, where the server gives the keyboard to the new window
 // when it is asked to (SetFocus).
 #include <cstring>
@@ -39,6 +42,12 @@ void user32sdl::NoteKeyboardHandOver(const SDL_Event* event) {
                           event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
                           event->window.windowID != SDL_GetWindowID(g_kept);
   if (handedOver || SDL_GetTicks() - g_keptSince > kLongestHandOverMs) EndKeptWindow();
+}
+
+SDL_Window* user32sdl::TakeKeptWindow() {
+  SDL_Window* window = g_kept;
+  g_kept = nullptr;
+  return window;
 }
 
 void user32sdl::EndKeptWindow() {

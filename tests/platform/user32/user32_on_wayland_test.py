@@ -6,7 +6,10 @@ draws no title bars itself, started headless on a private Xvfb:
 
 The probe's window is rebuilt as the program's F4 rebuilds it, windowed and full screen
 in turn, many times, with keys and pointer motion arriving during each rebuild: every
-rebuild must show its window, and the probe must live through them all. Each decorated
+rebuild must show its window, alone on the screen (none of an old one left beside it),
+each new window must hear what Windows tells a new one and the old one its WM_DESTROY
+(the probe checks), every key pressed during a rebuild must reach the probe, and the
+probe must live through them all. Each decorated
 window must have a title bar drawn around it (by libdecor, on the client's side) whose
 close button ends the probe with 0; full screen must cover the whole output.
 
@@ -322,6 +325,7 @@ class NativeWaylandTest(unittest.TestCase):
         # Straight onto the button: mutter does not always pass on motion that follows.
         self.run_tool("xdotool", "mousemove", str(close[0]), str(close[1]), "sleep", "0.2",
                       "click", "1")
+        probe.expect("keys A %d" % REBUILDS)
         self.assertEqual(probe.exit_code(), 0,
                          "the close button did not end the probe with 0" + probe.said())
 
