@@ -226,13 +226,29 @@ class XServer:
             focused = self.run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
             return focused.isdigit() and int(focused) == int(wid, 16)
 
+        tries = [0]
+
         def given():
             if has_it():
                 return True
+            tries[0] += 1
+            if tries[0] % 40 == 0:
+                self._click_to_focus(wid)
             self.run(["xdotool", "windowfocus", wid], check=False)
             return has_it()
 
         wait_for(given, interval=0.1, what="the keyboard focus on window %s" % wid)
+
+    def _click_to_focus(self, wid):
+        """weston's window manager puts Xwayland's focus back on the window weston
+        itself gave the keyboard, so a window it did not activate (seen once in a while
+        after rebuilds on a busy machine) never takes a windowfocus: a user clicks it.
+        The click comes through the compositor, from the screen below it."""
+        if self.desktop is None or self.desktop.kind != "xwayland" or wid is None:
+            return
+        info = self.window_info(wid)
+        if info is not None and info["viewable"]:
+            self.desktop.click(info["x"] + info["width"] // 2, info["y"] + info["height"] // 2)
 
     def pointer(self):
         return _pointer_location(self.run(["xdotool", "getmouselocation", "--shell"]).stdout)
