@@ -711,6 +711,52 @@ class Bench:
             top = sorted(per_frame.items(), key=lambda kv: -abs(kv[1]))[:8]
             log("  %s per-frame Ir by object: %s" % (
                 label, ", ".join("%s %.0f" % (k, v) for k, v in top)))
+        self.on_screen((1920, 1080), self.scaled_fullscreen_instructions)
+
+    def scaled_fullscreen_instructions(self, display):
+        """The scaled full screen's frame in instructions, at 32 and 16 bits: the program
+        full screen at 800 x 600 on a 1920 x 1080 screen against the reference drawing
+        that whole screen (with the 16-bit settings' depth buffer for 16). Both draw the
+        same cube pixels and clear the same screen, so their frame rates sit at parity,
+        where the noise of timed runs cannot tell which side is ahead; the count can."""
+        for bits, extra in ((32, []), (16, ["--depth-bits", "16"])):
+            self.scaled_fullscreen_count(display, bits, extra)
+
+    def scaled_fullscreen_count(self, display, bits, reference_extra):
+        short, long_ = 5, 25
+        directory = self.program_dir("callgrind-fullscreen", 800, 600, fullscreen=True,
+                                     colorbits=bits)
+        reference = [os.path.join(self.tools, "reference_cube"), "--width", "1920",
+                     "--height", "1080", "--screen", "--texture", self.texture] + reference_extra
+        driver = {}
+        for label, command, counted in (("program", [self.program], False),
+                                        ("reference", reference, True)):
+            costs = []
+            for frames in (short, long_):
+                out = os.path.join(self.scratch, "callgrind.fullscreen%d.%s.%d"
+                                   % (bits, label, frames))
+                full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
+                if counted:
+                    full += ["--frames", str(frames)]
+                run = self.run(full, directory, "%d:down:ESC" % frames, timeout=900,
+                               extra_env={"LP_NUM_THREADS": "0", "DISPLAY": display,
+                                          "MESA_SHADER_CACHE_DISABLE": "true"})
+                if not os.path.exists(out):
+                    log("  callgrind full screen %s rc %s: no profile" % (label, run.rc))
+                    return
+                costs.append(sum(v for k, v in self_cost_by_object(out).items()
+                                 if k in ("???", "swrast_dri.so")))
+            driver[label] = (costs[1] - costs[0]) / (long_ - short)
+        ours, theirs = driver["program"], driver["reference"]
+        if ours <= 0 or theirs <= 0:
+            verdict = "NOT met (a count that is zero or negative)"
+        else:
+            verdict = "met" if ours <= theirs else "NOT met"
+        self.add("instructions per frame, GL driver: full screen 800x600 scaled onto 1920x1080, "
+                 "%d-bit vs raw OpenGL at 1920x1080" % bits, "%.0f" % ours, "%.0f" % theirs,
+                 "Ir/frame", "%.3f" % (ours / theirs) if ours > 0 and theirs > 0 else "n/a",
+                 "<= 1.0",
+                 verdict + " (callgrind, frames %d-%d, one rasteriser thread)" % (short, long_))
 
 
 # ---------------------------------------------------------------------------
