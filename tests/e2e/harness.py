@@ -30,6 +30,7 @@ CLIENT_ORIGIN = (20, 30)
 # Generous: the suite must pass on a machine busy with other tests.
 START_TIMEOUT = 30.0
 STEP_TIMEOUT = 20.0
+DIALOG_READ_TIMEOUT = 10.0  # a box with the wrong words never reads right: no need of more
 
 
 class Config:
@@ -60,6 +61,20 @@ def _evidence():
         os.close(handle)
         server.grab().save(path)
         return " (the screen then: %s)" % path
+    except Exception:  # the evidence is a courtesy; never hide the real failure
+        return ""
+
+
+def _saved(*pictures):
+    """Saves pictures a failed comparison had side by side; returns where, for the message."""
+    try:
+        paths = []
+        for picture in pictures:
+            handle, path = tempfile.mkstemp(prefix="velmorin-e2e-compared-", suffix=".png")
+            os.close(handle)
+            picture.save(path)
+            paths.append(path)
+        return " (compared: %s)" % ", ".join(paths)
     except Exception:  # the evidence is a courtesy; never hide the real failure
         return ""
 
@@ -887,9 +902,27 @@ class Case(unittest.TestCase):
         return run
 
     def assert_dialog_says(self, dialog, message):
+        """The box reads the message within a while, not at once: the wait for the box
+        to draw takes any picture that stays the same for 0.3 s, and a compositor stalled
+        by a loaded machine can hold one of the box still on its way into place. Where it
+        never reads right, both pictures are kept for a look."""
         reference = reference_picture(self.server, message)
-        self.assertTrue(same_text(dialog.picture(), reference),
-                        "the dialog %r does not read %r" % (message[0], message[1]))
+        seen = []
+
+        def reads():
+            dialog.follow()
+            seen[:] = [dialog.picture()]
+            return same_text(seen[0], reference)
+
+        try:
+            wait_for(reads, DIALOG_READ_TIMEOUT, what="the dialog %r to read %r"
+                     % (message[0], message[1]))
+        except AssertionError:
+            self.fail("the dialog %r does not read %r%s" % (message[0], message[1],
+                                                              _saved(seen[0], reference)))
+        if isinstance(dialog, PictureDialog):
+            # Its words as they now stand tell it from the next box at its place.
+            dialog.words = dialog.text_area()
 
     def assert_turning(self, run, box):
         first = self.server.grab()
