@@ -97,15 +97,15 @@ class DesktopRow(Case):
                 picture.save(evidence)
                 self.fail("no close button found above the frame at %s (%s)"
                           % (run.client_box(), evidence))
-            # A compositor still busy with the window's first frames (GNOME Shell on a
-            # loaded machine) may let a click go, or the title bar may not have been
-            # whole yet: a person looks again and clicks again.
-            for _attempt in range(3):
-                self.server.desktop.click(*button)
-                if run.ended_within(5.0):
-                    break
-                found, picture = settled_button()
-                button = found or button
+            # One click: a program that lets the first close request go is at fault.
+            self.server.desktop.click(*button)
+            if not run.ended_within(STEP_TIMEOUT):
+                evidence = os.path.join(os.path.dirname(run.directory),
+                                        "velmorin-e2e-close-%d.png" % os.getpid())
+                picture.save(evidence)
+                self.fail("the program did not end within %.0f s of a click at %s, on the "
+                          "close button of the title bar above its frame at %s (%s)"
+                          % (STEP_TIMEOUT, button, run.client_box(), evidence))
             self.assertEqual(run.exit_code(), 0)
             return
         supported = self.server.run(["xprop", "-root", "_NET_SUPPORTED"], check=False).stdout

@@ -511,12 +511,16 @@ _SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
 """
 
 
+# What the shell logs once its startup animation is over and the pointer reaches windows.
+_SHELL_STARTED = "GNOME Shell started at"
+
+
 class GnomeShellWayland(MutterWayland):
     """GNOME Shell as a nested Wayland compositor (top bar, overview, its focus rules),
     SDL's clients on its Xwayland. It asks the system bus for the login manager at
     start and ends without one: a private system bus is given (DBUS_SYSTEM_BUS_ADDRESS),
     on which the shell finds no login manager and goes on. It opens on the overview,
-    which a user leaves with Esc."""
+    which a user leaves with Esc, once the shell has started up."""
 
     name = "gnome-shell-wayland"
     packages = ("gnome-shell", "xwayland", "dbus", "dbus-bin")
@@ -527,6 +531,7 @@ class GnomeShellWayland(MutterWayland):
     def start(self):
         super().start()
         try:
+            self._wait_started()
             self._leave_overview()
         except Exception:
             self.stop()
@@ -555,6 +560,17 @@ class GnomeShellWayland(MutterWayland):
         self.display, self.xauthority = display, authorities[0]
         self._wait_for_x(self.display, self.xauthority, "gnome-shell's Xwayland")
         self._wait_for_window_manager("gnome-shell")
+
+    def _wait_started(self):
+        """Until the shell says it has started, before the first Esc. While it starts,
+        a pane of its own lies over the whole screen and takes every pointer event (a
+        Wayland client gets no enter, motion or button: its title bar's close button
+        never sees a click); the pane goes when the startup animation (onto the
+        overview) is over. An Esc that hides the overview during that animation (on a
+        busy machine it still runs when the shell's window is up) leaves it unfinished
+        for good, and the pane over the screen with it."""
+        self._wait(lambda: self._check_alive(self.name) or
+                   _SHELL_STARTED in self.log("gnome-shell.log"), "gnome-shell to start up")
 
     def _leave_overview(self):
         """Esc until the overview has gone: then a further Esc changes nothing on the
