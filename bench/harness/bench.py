@@ -643,6 +643,32 @@ class Bench:
                      "%.2f" % (ours / reference) if ours and reference else "n/a", "",
                      "(the fake zero-fills what it allocates: its own cost, not the loader's)")
 
+    def per_frame_cost(self, label, command, counted, directory, short, long_, timeout,
+                       display=None):
+        """Instructions per frame by object: the difference of a callgrind run of short
+        and one of long_ frames, over their difference (start-up and teardown cancel
+        out); None where a run left no profile. counted: the command takes --frames."""
+        costs = []
+        for frames in (short, long_):
+            out = os.path.join(self.scratch, "callgrind.%s.%d" % (label, frames))
+            full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
+            if counted:
+                full += ["--frames", str(frames)]
+            # One rasteriser thread: valgrind runs threads one at a time anyway. No
+            # shader cache: with Mesa's disk cache, a shader compiled in the short run
+            # is only loaded in the long one, and the difference goes negative.
+            extra_env = {"LP_NUM_THREADS": "0", "MESA_SHADER_CACHE_DISABLE": "true"}
+            if display:
+                extra_env["DISPLAY"] = display
+            run = self.run(full, directory, "%d:down:ESC" % frames, timeout=timeout,
+                           extra_env=extra_env)
+            if not os.path.exists(out):
+                log("  callgrind %s rc %s: no profile" % (label, run.rc))
+                return None
+            costs.append(self_cost_by_object(out))
+        return {obj: (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
+                for obj in set(costs[0]) | set(costs[1])}
+
     def instructions(self):
         """Instructions per frame, by the difference of two callgrind runs of different
         lengths (start-up and teardown cancel out): in our own code (the executable:
@@ -662,24 +688,10 @@ class Bench:
                     ("reference_modulate", reference + ["--modulate"], True))
         results = {}
         for label, command, counted in subjects:
-            costs = []
-            for frames in (short, long_):
-                out = os.path.join(self.scratch, "callgrind.%s.%d" % (label, frames))
-                full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
-                if counted:
-                    full += ["--frames", str(frames)]
-                # One rasteriser thread: valgrind runs threads one at a time anyway. No
-                # shader cache: with Mesa's disk cache, a shader compiled in the short run
-                # is only loaded in the long one, and the difference goes negative.
-                run = self.run(full, directory, "%d:down:ESC" % frames, timeout=600,
-                               extra_env={"LP_NUM_THREADS": "0",
-                                          "MESA_SHADER_CACHE_DISABLE": "true"})
-                if not os.path.exists(out):
-                    log("  callgrind %s rc %s: no profile" % (label, run.rc))
-                    return
-                costs.append(self_cost_by_object(out))
-            results[label] = {obj: (costs[1].get(obj, 0) - costs[0].get(obj, 0)) / (long_ - short)
-                              for obj in set(costs[0]) | set(costs[1])}
+            results[label] = self.per_frame_cost(label, command, counted, directory,
+                                                 short, long_, timeout=600)
+            if results[label] is None:
+                return
         self.instruction_profile = results
 
         def own(label):
@@ -690,7 +702,7 @@ class Bench:
             return sum(v for k, v in results[label].items() if "SDL2" in k)
 
         def driver(label):
-            return sum(v for k, v in results[label].items() if k in ("???", "swrast_dri.so"))
+            return driver_cost(results[label])
 
         note = "(callgrind, frames %d-%d at %dx%d)" % (short, long_, width, height)
         exe = os.path.basename(self.program)
@@ -731,22 +743,12 @@ class Bench:
         driver = {}
         for label, command, counted in (("program", [self.program], False),
                                         ("reference", reference, True)):
-            costs = []
-            for frames in (short, long_):
-                out = os.path.join(self.scratch, "callgrind.fullscreen%d.%s.%d"
-                                   % (bits, label, frames))
-                full = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command
-                if counted:
-                    full += ["--frames", str(frames)]
-                run = self.run(full, directory, "%d:down:ESC" % frames, timeout=900,
-                               extra_env={"LP_NUM_THREADS": "0", "DISPLAY": display,
-                                          "MESA_SHADER_CACHE_DISABLE": "true"})
-                if not os.path.exists(out):
-                    log("  callgrind full screen %s rc %s: no profile" % (label, run.rc))
-                    return
-                costs.append(sum(v for k, v in self_cost_by_object(out).items()
-                                 if k in ("???", "swrast_dri.so")))
-            driver[label] = (costs[1] - costs[0]) / (long_ - short)
+            per_frame = self.per_frame_cost("fullscreen%d.%s" % (bits, label), command, counted,
+                                            directory, short, long_, timeout=900,
+                                            display=display)
+            if per_frame is None:
+                return
+            driver[label] = driver_cost(per_frame)
         ours, theirs = driver["program"], driver["reference"]
         if ours <= 0 or theirs <= 0:
             verdict = "NOT met (a count that is zero or negative)"
@@ -919,6 +921,12 @@ def loader_times(binary, path, env, extra=()):
         if match and len(fields) > 4:
             times[match.group(1)] = float(fields[2]) * scale.get(fields[4].strip('"'), 1e-6)
     return times
+
+
+def driver_cost(per_object):
+    """The GL driver's share of a profile: swrast_dri.so and the shaders it compiles,
+    which callgrind shows as code of no object."""
+    return sum(v for k, v in per_object.items() if k in ("???", "swrast_dri.so"))
 
 
 def self_cost_by_object(profile):
