@@ -10,7 +10,8 @@ import time
 
 from PIL import Image, ImageChops
 
-from harness import SCREEN_SIZE, STEP_TIMEOUT, Case, Config, _runs, lit_fraction, textured_cube_at, wait_for
+from harness import (SCREEN_SIZE, STEP_TIMEOUT, Case, Config, _runs, keep_pictures, lit_fraction,
+                     textured_cube_at, wait_for)
 
 # From the start to the cube on screen: generous, for a loaded machine with two cores
 # running other tests beside this one. How fast the first frame comes is measured by
@@ -92,20 +93,15 @@ class DesktopRow(Case):
             while button is None and time.monotonic() < deadline:
                 button, picture = settled_button()
             if button is None:
-                evidence = os.path.join(os.path.dirname(run.directory),
-                                        "velmorin-e2e-title-%d.png" % os.getpid())
-                picture.save(evidence)
                 self.fail("no close button found above the frame at %s (%s)"
-                          % (run.client_box(), evidence))
+                          % (run.client_box(), ", ".join(keep_pictures("title", picture))))
             # One click: a program that lets the first close request go is at fault.
             self.server.desktop.click(*button)
             if not run.ended_within(STEP_TIMEOUT):
-                evidence = os.path.join(os.path.dirname(run.directory),
-                                        "velmorin-e2e-close-%d.png" % os.getpid())
-                picture.save(evidence)
                 self.fail("the program did not end within %.0f s of a click at %s, on the "
                           "close button of the title bar above its frame at %s (%s)"
-                          % (STEP_TIMEOUT, button, run.client_box(), evidence))
+                          % (STEP_TIMEOUT, button, run.client_box(),
+                             ", ".join(keep_pictures("close", picture))))
             self.assertEqual(run.exit_code(), 0)
             return
         supported = self.server.run(["xprop", "-root", "_NET_SUPPORTED"], check=False).stdout
@@ -182,9 +178,7 @@ class DesktopRow(Case):
                         best = (changed, path, picture)
                 if best[0] < SCREENSHOT_DIFFERENT_PIXELS:
                     return
-        evidence = os.path.join(os.path.dirname(run.directory), "velmorin-e2e-f12-%d.png"
-                                % os.getpid())
-        expected(best[2]).save(evidence)
+        evidence = ", ".join(keep_pictures("f12", expected(best[2])))
         self.fail("in %d holds of F12, none of the screenshots was what the desktop showed "
                   "at one of the moments meanwhile (the last: %d screenshots, %d moments): the "
                   "nearest, %s, differs in %d pixels from %s (frame at %s on the screen, %s in "

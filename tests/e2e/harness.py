@@ -57,26 +57,27 @@ def _evidence():
     if server is None or server.xvfb is None:
         return ""
     try:
-        handle, path = tempfile.mkstemp(prefix="velmorin-e2e-timeout-", suffix=".png")
-        os.close(handle)
-        server.grab().save(path)
-        return " (the screen then: %s)" % path
+        picture = server.grab()
     except Exception:  # the evidence is a courtesy; never hide the real failure
         return ""
+    paths = keep_pictures("timeout", picture)
+    return " (the screen then: %s)" % paths[0] if paths else ""
 
 
-def _saved(*pictures):
-    """Saves pictures a failed comparison had side by side; returns where, for the message."""
+def keep_pictures(what, *pictures):
+    """Saves pictures for a look after a failure, as velmorin-e2e-WHAT-*.png in the
+    temporary directory; returns their paths (none where saving failed: the evidence
+    is a courtesy, and must never hide the real failure)."""
+    paths = []
     try:
-        paths = []
         for picture in pictures:
-            handle, path = tempfile.mkstemp(prefix="velmorin-e2e-compared-", suffix=".png")
+            handle, path = tempfile.mkstemp(prefix="velmorin-e2e-%s-" % what, suffix=".png")
             os.close(handle)
             picture.save(path)
             paths.append(path)
-        return " (compared: %s)" % ", ".join(paths)
-    except Exception:  # the evidence is a courtesy; never hide the real failure
-        return ""
+    except Exception:
+        pass
+    return paths
 
 
 class XServer:
@@ -918,8 +919,9 @@ class Case(unittest.TestCase):
             wait_for(reads, DIALOG_READ_TIMEOUT, what="the dialog %r to read %r"
                      % (message[0], message[1]))
         except AssertionError:
-            self.fail("the dialog %r does not read %r%s" % (message[0], message[1],
-                                                              _saved(seen[0], reference)))
+            kept = keep_pictures("compared", seen[0], reference)
+            self.fail("the dialog %r does not read %r (compared: %s)"
+                      % (message[0], message[1], ", ".join(kept) or "not saved"))
         if isinstance(dialog, PictureDialog):
             # Its words as they now stand tell it from the next box at its place.
             dialog.words = dialog.text_area()
