@@ -888,14 +888,73 @@ NO_DIRECT3D_EN = ("Error", "Couldn't initialize Direct3D",
 YES, NO = 0, 1  # the question's buttons, left to right
 
 
+class _HeldVerdicts:
+    """A case's result, passed on to the run's as it comes but for its failures and its
+    end, which wait for pass_on() (or are dropped, where the case runs again)."""
+
+    def __init__(self, result):
+        self.result = result
+        self.held = []
+
+    def __getattr__(self, name):
+        return getattr(self.result, name)
+
+    def addFailure(self, test, err):
+        self.held.append(("addFailure", (test, err)))
+
+    def addError(self, test, err):
+        self.held.append(("addError", (test, err)))
+
+    def addSubTest(self, test, subtest, err):
+        if err is None:
+            self.result.addSubTest(test, subtest, err)
+        else:
+            self.held.append(("addSubTest", (test, subtest, err)))
+
+    def stopTest(self, test):
+        self.held.append(("stopTest", (test,)))
+
+    def failures(self):
+        """The first line of each failure held."""
+        return [str(args[-1][1]).splitlines()[0] if str(args[-1][1]) else args[-1][0].__name__
+                for name, args in self.held if name != "stopTest"]
+
+    def pass_on(self):
+        for name, args in self.held:
+            getattr(self.result, name)(*args)
+
+
 class Case(unittest.TestCase):
     """A case runs on the X server of its group; every program it starts is stopped and
-    its windows gone before the next case begins."""
+    its windows gone before the next case begins.
+
+    A case that fails where the desktop lost one of the program's windows by a fault of
+    its own (desktops.Desktop.lost_windows) runs once more, saying so: the program's
+    faults fail it twice, the compositor's race only by chance."""
 
     group = "desktop"
 
     def setUp(self):
         self.server = Config.server
+
+    def run(self, result=None):
+        desktop = Config.server.desktop if Config.server else None
+        if result is None or desktop is None:
+            return super().run(result)
+        lost_before = set(desktop.lost_windows())
+        held = _HeldVerdicts(result)
+        super().run(held)
+        lost = [wid for wid in desktop.lost_windows() if wid not in lost_before]
+        failures = held.failures()
+        if not (failures and lost):
+            held.pass_on()
+            return result
+        print("\n  %s lost the program's window %s by a fault of its own (its log: a window "
+              "paired and never shown), and the case failed (%s); running it again"
+              % (desktop.name, ", ".join("0x%x" % wid for wid in lost), "; ".join(failures)),
+              flush=True)
+        result.testsRun -= 1  # the run again counts once
+        return super().run(result)
 
     def start(self, init_txt, **options):
         run = Run(self.server, init_txt, **options)

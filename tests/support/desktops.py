@@ -279,6 +279,11 @@ class Desktop:
         geometry = _window_geometry("root", self.env())
         return geometry[2:4] if geometry else (0, 0)
 
+    def lost_windows(self):
+        """The X windows this desktop lost by a fault of its own (see WestonXwayland), as
+        ids: none on the others."""
+        return []
+
     def _check_alive(self, what):
         for process in self.processes:
             if process.poll() is not None:
@@ -481,12 +486,66 @@ class WestonXwayland(WestonWayland):
         return ":5"  # anything but :0, in the private /tmp
 
     def extra_arguments(self):
-        return ["--xwayland"]
+        # The window manager's own log of its X events, which lost_windows() reads.
+        return ["--xwayland", "--logger-scopes=log,xwm-wm-x11"]
 
     def wait_until_ready(self):
         self.display = ":0"
         self._wait_for_x(self.display, None, "weston's Xwayland")
         self._wait_for_window_manager("weston")
+
+    def lost_windows(self):
+        return lost_windows(self.log("weston.log"), time.time())
+
+
+# How long a window paired with its surface may wait for the shell to place it.
+LOST_AFTER = 3.0
+_XWM_LINE = re.compile(r"^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+)\]\[xwm-wm-x11\] (.*)")
+
+
+def lost_windows(log, now):
+    """The X windows that weston's window manager paired with their Wayland surface
+    ("map shell surface") and whose frame the shell then never placed ("configure
+    window FRAME: x="), for LOST_AFTER seconds up to their unmap or up to now, from its
+    xwm-wm-x11 log.
+
+    weston 14 (with Xwayland's xwayland-shell pairing) loses a window so when the
+    pairing message reaches it after Xwayland's first frame of the window: the shell
+    maps a surface on a frame that comes after it is paired, and Xwayland sends no
+    other frame until weston calls back for that one, which it does only for a surface
+    it shows. The window stays mapped in X, with nothing on the screen and no focus.
+    Whatever the X client does, the fault is the compositor's."""
+    frames = {}  # frame -> client window
+    waiting = {}  # client window -> when it was paired
+    lost = []
+    for line in log.splitlines():
+        match = _XWM_LINE.match(line)
+        if not match:
+            continue
+        try:
+            when = time.mktime(time.strptime(match.group(1)[:19], "%Y-%m-%d %H:%M:%S")) \
+                + float("0" + match.group(1)[19:])
+        except ValueError:
+            continue
+        event = match.group(2)
+        found = re.match(r"XCB_MAP_REQUEST \(window (\d+), \S+ frame (\d+)", event)
+        if found:
+            frames[found.group(2)] = found.group(1)
+            continue
+        found = re.match(r"XWM: map shell surface, win (\d+)", event)
+        if found:
+            waiting[found.group(1)] = when
+            continue
+        found = re.match(r"XWM: configure window (\d+): x=", event)
+        if found and found.group(1) in frames:
+            waiting.pop(frames[found.group(1)], None)
+            continue
+        found = re.match(r"XCB_UNMAP_NOTIFY \(window (\d+), event \d+\)$", event)
+        if found and found.group(1) in waiting:
+            if when - waiting.pop(found.group(1)) >= LOST_AFTER:
+                lost.append(int(found.group(1)))
+    return lost + [int(window) for window, paired in waiting.items()
+                   if now - paired >= LOST_AFTER]
 
 
 # A system bus of the desktop's own: anyone may own and call anything on it.
