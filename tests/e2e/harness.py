@@ -915,9 +915,13 @@ class _HeldVerdicts:
         self.held.append(("stopTest", (test,)))
 
     def failures(self):
-        """The first line of each failure held."""
-        return [str(args[-1][1]).splitlines()[0] if str(args[-1][1]) else args[-1][0].__name__
-                for name, args in self.held if name != "stopTest"]
+        """The first line of each failure held (its error's message, or its kind)."""
+        said = []
+        for name, args in self.held:
+            if name != "stopTest":
+                kind, error, _traceback = args[-1]
+                said.append(str(error).splitlines()[0] if str(error) else kind.__name__)
+        return said
 
     def pass_on(self):
         for name, args in self.held:

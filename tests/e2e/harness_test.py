@@ -39,9 +39,10 @@ def case_of(outcomes, subtest=False):
     class Made(harness.Case):
         def test_it(self):
             outcome = outcomes[len(runs)]
-            runs.append(outcome)
             desktop = harness.Config.server.desktop
-            desktop.lost += desktop.losing[len(runs) - 1] if len(desktop.losing) >= len(runs) else []
+            if len(runs) < len(desktop.losing):
+                desktop.lost += desktop.losing[len(runs)]
+            runs.append(outcome)
             if subtest:
                 with self.subTest("a step"):
                     self.assertTrue(outcome, "the step failed")
