@@ -914,7 +914,7 @@ class _HeldVerdicts:
     def stopTest(self, test):
         self.held.append(("stopTest", (test,)))
 
-    def failures(self):
+    def failure_lines(self):
         """The first line of each failure held (its error's message, or its kind)."""
         said = []
         for name, args in self.held:
@@ -949,7 +949,7 @@ class Case(unittest.TestCase):
         held = _HeldVerdicts(result)
         super().run(held)
         lost = [wid for wid in desktop.lost_windows() if wid not in lost_before]
-        failures = held.failures()
+        failures = held.failure_lines()
         if not (failures and lost):
             held.pass_on()
             return result
