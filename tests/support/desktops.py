@@ -11,6 +11,7 @@ Shared by the end-to-end suite and the benchmarks. Every process started here is
 stopped by its own id (its process group, for the session bus wrappers).
 """
 
+import datetime
 import glob
 import os
 import re
@@ -523,8 +524,7 @@ def lost_windows(log, now):
         if not match:
             continue
         try:
-            when = time.mktime(time.strptime(match.group(1)[:19], "%Y-%m-%d %H:%M:%S")) \
-                + float("0" + match.group(1)[19:])
+            when = datetime.datetime.strptime(match.group(1), "%Y-%m-%d %H:%M:%S.%f").timestamp()
         except ValueError:
             continue
         event = match.group(2)

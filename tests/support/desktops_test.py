@@ -2,9 +2,9 @@
 """How the weston row tells a window its window manager lost from one it showed, read
 from the manager's log as weston 14 writes it."""
 
+import datetime
 import os
 import sys
-import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -19,7 +19,7 @@ def at(seconds, event):
 
 
 def seconds(value):
-    return time.mktime(time.strptime(DAY + "00", "%Y-%m-%d %H:%M:%S")) + value
+    return datetime.datetime.strptime(DAY + "00", "%Y-%m-%d %H:%M:%S").timestamp() + value
 
 
 def mapped(window, frame, when):
