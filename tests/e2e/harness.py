@@ -928,13 +928,21 @@ class _HeldVerdicts:
             getattr(self.result, name)(*args)
 
 
+# A case's runs in all where each failed one lost a window. weston 14 loses a window
+# mapped while Xwayland is busy with another's end far more often than any other: the
+# program's error box after its window goes, in about one run of six on a loaded
+# machine, and in two runs in a row now and then.
+RUNS_WHILE_LOST = 6
+
+
 class Case(unittest.TestCase):
     """A case runs on the X server of its group; every program it starts is stopped and
     its windows gone before the next case begins.
 
     A case that fails where the desktop lost one of the program's windows by a fault of
-    its own (desktops.Desktop.lost_windows) runs once more, saying so: the program's
-    faults fail it twice, the compositor's race only by chance."""
+    its own (desktops.Desktop.lost_windows) runs again, saying so, up to RUNS_WHILE_LOST
+    runs in all: the program's faults fail it at its first run without a loss, the
+    compositor's race only where it strikes every run."""
 
     group = "desktop"
 
@@ -945,20 +953,26 @@ class Case(unittest.TestCase):
         desktop = Config.server.desktop if Config.server else None
         if result is None or desktop is None:
             return super().run(result)
-        lost_before = set(desktop.lost_windows())
-        held = _HeldVerdicts(result)
-        super().run(held)
-        lost = [wid for wid in desktop.lost_windows() if wid not in lost_before]
-        failures = held.failure_lines()
-        if not (failures and lost):
-            held.pass_on()
-            return result
-        print("\n  %s lost the program's window %s by a fault of its own (its log: a window "
-              "paired and never shown), and the case failed (%s); running it again"
-              % (desktop.name, ", ".join("0x%x" % wid for wid in lost), "; ".join(failures)),
-              flush=True)
-        result.testsRun -= 1  # the run again counts once
-        return super().run(result)
+        for attempt in range(1, RUNS_WHILE_LOST + 1):
+            lost_before = set(desktop.lost_windows())
+            held = _HeldVerdicts(result)
+            super().run(held)
+            lost = [loss for loss in desktop.lost_windows() if loss not in lost_before]
+            failures = held.failure_lines()
+            if not (failures and lost):
+                break
+            said = ("\n  %s lost the program's window %s by a fault of its own (its log: a "
+                    "window paired and never shown), and the case failed (%s)"
+                    % (desktop.name, ", ".join("0x%x" % wid for wid, _paired in lost),
+                       "; ".join(failures)))
+            if attempt == RUNS_WHILE_LOST:
+                print(said + "; that was its last run, each of the %d with a window lost"
+                      % attempt, flush=True)
+                break
+            print(said + "; running it again", flush=True)
+            result.testsRun -= 1  # the runs again count once
+        held.pass_on()
+        return result
 
     def start(self, init_txt, **options):
         run = Run(self.server, init_txt, **options)

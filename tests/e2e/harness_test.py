@@ -14,7 +14,8 @@ import harness  # noqa: E402
 
 
 class Desktop:
-    """Loses the windows of `losing` (one list per run of the case) during those runs."""
+    """Loses the windows of `losing` (one list per run of the case) during those runs,
+    each loss at a time of its own."""
 
     name = "a desktop"
 
@@ -23,7 +24,7 @@ class Desktop:
         self.losing = []
 
     def lost_windows(self):
-        return list(self.lost)
+        return [(window, when) for when, window in enumerate(self.lost)]
 
 
 class Server:
@@ -72,14 +73,20 @@ class RunAgain(unittest.TestCase):
         return result, runs, said.getvalue()
 
     def test_when_a_case_runs_again(self):
+        last = harness.RUNS_WHILE_LOST
         cases = [
             # (what, outcomes, windows lost per run, subtest, runs, failures, says so)
             ("lost a window and failed: again, and passed", [False, True], [[7]], False, 2, 0, True),
             ("a step failed after a loss: again", [False, True], [[7]], True, 2, 0, True),
             ("failed, nothing lost: once", [False, True], [], False, 1, 1, False),
             ("passed though a window was lost: once", [True], [[7]], False, 1, 0, False),
-            ("lost one each time: the second failure stands", [False, False], [[7], [8]],
-             False, 2, 1, True),
+            ("failed again with nothing lost: that failure stands", [False, False, True],
+             [[7], []], False, 2, 1, True),
+            # The window ids recur from run to run: each loss is one of its own.
+            ("lost the same window each run but the last: passed at the last",
+             [False] * (last - 1) + [True], [[7]] * (last - 1), False, last, 0, True),
+            ("lost one each run: the last failure stands", [False] * last + [True],
+             [[7]] * last, False, last, 1, True),
         ]
         for what, outcomes, losing, subtest, runs, failures, says in cases:
             with self.subTest(what):
@@ -88,6 +95,7 @@ class RunAgain(unittest.TestCase):
                 self.assertEqual(len(result.failures), failures, result.failures)
                 self.assertEqual(result.testsRun, 1)
                 self.assertEqual("0x7" in said and "again" in said, says, said)
+                self.assertEqual("last run" in said, runs == last and failures == 1, said)
 
     def test_a_window_lost_before_the_case_is_not_its_loss(self):
         result, ran, _said = self.run_case([False, True], [[]], lost_before=[5])

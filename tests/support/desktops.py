@@ -282,7 +282,7 @@ class Desktop:
 
     def lost_windows(self):
         """The X windows this desktop lost by a fault of its own (see WestonXwayland), as
-        ids: none on the others."""
+        (window id, when it was paired) pairs: none on the others."""
         return []
 
     def _check_alive(self, what):
@@ -508,7 +508,9 @@ def lost_windows(log, now):
     """The X windows that weston's window manager paired with their Wayland surface
     ("map shell surface") and whose frame the shell then never placed ("configure
     window FRAME: x="), for LOST_AFTER seconds up to their unmap or up to now, from its
-    xwm-wm-x11 log.
+    xwm-wm-x11 log: (window id, when it was paired), each loss once. The X server
+    hands a new client the ids an old one had, so the program's next run may lose a
+    window of the same id: the time tells the two losses apart.
 
     weston 14 (with Xwayland's xwayland-shell pairing) loses a window so when the
     pairing message reaches it after Xwayland's first frame of the window: the shell
@@ -542,9 +544,10 @@ def lost_windows(log, now):
             continue
         found = re.match(r"XCB_UNMAP_NOTIFY \(window (\d+), event \d+\)$", event)
         if found and found.group(1) in waiting:
-            if when - waiting.pop(found.group(1)) >= LOST_AFTER:
-                lost.append(int(found.group(1)))
-    return lost + [int(window) for window, paired in waiting.items()
+            paired = waiting.pop(found.group(1))
+            if when - paired >= LOST_AFTER:
+                lost.append((int(found.group(1)), paired))
+    return lost + [(int(window), paired) for window, paired in waiting.items()
                    if now - paired >= LOST_AFTER]
 
 

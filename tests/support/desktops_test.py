@@ -42,27 +42,32 @@ def unmapped(window, frame, when):
 class LostWindows(unittest.TestCase):
     def test_a_window_paired_and_never_placed_is_lost_once_it_has_waited(self):
         cases = [
-            # (what, log lines, now, lost)
+            # (what, log lines, now, lost: (window, when paired))
             ("shown, then closed", mapped(100, 10, 1.0) + placed(10, 1.01)
              + unmapped(100, 10, 9.0), 30.0, []),
             ("never placed, closed 20 s on", mapped(100, 10, 1.0) + unmapped(100, 10, 21.0),
-             30.0, [100]),
+             30.0, [(100, 1.0)]),
             ("never placed, closed within a moment", mapped(100, 10, 1.0)
              + unmapped(100, 10, 1.5), 30.0, []),
-            ("never placed, still mapped", mapped(100, 10, 1.0), 30.0, [100]),
+            ("never placed, still mapped", mapped(100, 10, 1.0), 30.0, [(100, 1.0)]),
             ("paired just now", mapped(100, 10, 29.0), 30.0, []),
             # Another window's frame placed says nothing of this one.
             ("another frame placed", mapped(100, 10, 1.0) + mapped(200, 20, 2.0)
-             + placed(20, 2.01), 30.0, [100]),
+             + placed(20, 2.01), 30.0, [(100, 1.0)]),
             # One surface lost, then the same program's next window shown.
             ("lost, then the next shown", mapped(100, 10, 1.0) + unmapped(100, 10, 22.0)
-             + mapped(101, 11, 22.1) + placed(11, 22.2), 30.0, [100]),
+             + mapped(101, 11, 22.1) + placed(11, 22.2), 30.0, [(100, 1.0)]),
+            # The next run's program gets the same window id, and loses it again.
+            ("the same id lost in two runs", mapped(100, 10, 1.0) + unmapped(100, 10, 12.0)
+             + mapped(100, 11, 13.0) + unmapped(100, 11, 24.0), 30.0,
+             [(100, 1.0), (100, 13.0)]),
         ]
         for what, lines, now, lost in cases:
             with self.subTest(what):
                 log = "\n".join(["[22:12:58.100] weston 14.0.2", "  a line of a property"]
                                 + lines)
-                self.assertEqual(desktops.lost_windows(log, seconds(now)), lost)
+                self.assertEqual(desktops.lost_windows(log, seconds(now)),
+                                 [(window, seconds(paired)) for window, paired in lost])
 
     def test_another_scopes_lines_and_an_empty_log_lose_nothing(self):
         proto = "[%s09.484][proto] client 0x5 rq wl_surface@41.commit()" % DAY
