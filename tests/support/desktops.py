@@ -761,6 +761,9 @@ def start(name):
     return DESKTOPS[name]().start()
 
 
+XKM_FOLDER = "/var/lib/xkb"
+
+
 def enter_private_namespace(keep):
     """Run as root inside `unshare --mount --net`: gives this process a /tmp of its own
     (with the files and folders in keep, which may lie under /tmp, bound back in: the
@@ -786,6 +789,12 @@ def enter_private_namespace(keep):
                        check=True)
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
     os.chmod("/tmp/.X11-unix", 0o1777)
+    # An X server compiles its keymap to /var/lib/xkb/server-N.xkm, N its display: the
+    # server of the same number outside (a test's Xvfb that took :0) would write the
+    # same file, and one of the two then fails to start ("Keyboard initialization
+    # failed"). Without the folder the servers use /tmp, which is private already.
+    if os.path.isdir(XKM_FOLDER):
+        subprocess.run([mount, "-t", "tmpfs", "-o", "mode=755", "tmpfs", XKM_FOLDER], check=True)
 
 
 def _first_match(pattern, text):

@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """How the weston row tells a window its window manager lost from one it showed, read
-from the manager's log as weston 14 writes it."""
+from the manager's log as weston 14 writes it; and what its private namespace keeps
+from the X servers outside."""
 
 import datetime
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
+import textwrap
 import unittest
 
 sys.dont_write_bytecode = True
@@ -73,6 +78,37 @@ class LostWindows(unittest.TestCase):
         proto = "[%s09.484][proto] client 0x5 rq wl_surface@41.commit()" % DAY
         self.assertEqual(desktops.lost_windows(proto, seconds(60)), [])
         self.assertEqual(desktops.lost_windows("", seconds(60)), [])
+
+
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"),
+                     "a private namespace takes root and unshare")
+class PrivateNamespace(unittest.TestCase):
+    def test_the_servers_files_stay_inside(self):
+        """A server inside writes its lock and its compiled keymap where one of the same
+        display number outside writes its own: neither may meet the other's."""
+        names = ["/tmp/.X5-lock-velmorin-probe-%d" % os.getpid(),
+                 os.path.join(desktops.XKM_FOLDER, "server-5-velmorin-probe-%d.xkm" % os.getpid())]
+        if not os.path.isdir(desktops.XKM_FOLDER):
+            names.pop()
+        kept = tempfile.mkdtemp(prefix="velmorin-kept-", dir="/tmp")
+        self.addCleanup(shutil.rmtree, kept)
+        inside = textwrap.dedent("""
+            import sys
+            sys.path.insert(0, %r)
+            import desktops
+            desktops.enter_private_namespace([%r])
+            for name in %r:
+                open(name, "w").close()
+            open(%r, "w").close()
+            """ % (os.path.dirname(os.path.abspath(__file__)), kept, names,
+                   os.path.join(kept, "seen")))
+        for name in names:
+            self.addCleanup(lambda name=name: os.path.exists(name) and os.unlink(name))
+        subprocess.run(["unshare", "--mount", "--net", sys.executable, "-c", inside],
+                       check=True, timeout=60)
+        self.assertTrue(os.path.exists(os.path.join(kept, "seen")), "the kept folder was not kept")
+        for name in names:
+            self.assertFalse(os.path.exists(name), "%s reached the machine's own" % name)
 
 
 if __name__ == "__main__":
