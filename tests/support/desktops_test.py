@@ -15,6 +15,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops  # noqa: E402
+import skips  # noqa: E402
 
 DAY = "2027-01-02 22:13:"
 
@@ -80,9 +81,16 @@ class LostWindows(unittest.TestCase):
         self.assertEqual(desktops.lost_windows("", seconds(60)), [])
 
 
-@unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"),
-                     "a private namespace takes root and unshare")
 class PrivateNamespace(unittest.TestCase):
+    def setUp(self):
+        # As the weston row itself: a skip only where the user is not root; as root, no
+        # unshare is a fault of the install.
+        if os.geteuid() != 0:
+            self.skipTest(skips.marker("not-root", "a private mount and network namespace "
+                                       "(unshare) takes root"))
+        self.assertIsNotNone(shutil.which("unshare"), "no unshare, which util-linux has and "
+                             "the install step installs")
+
     def test_the_servers_files_stay_inside(self):
         """A server inside writes its lock and its compiled keymap where one of the same
         display number outside writes its own: neither may meet the other's."""
@@ -112,4 +120,4 @@ class PrivateNamespace(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    unittest.main(verbosity=2)  # a skip's reason in the output, for the table of skips
