@@ -71,7 +71,10 @@ class Terminated(Case):
         # The failed scene still ends the program with 1, its messages on standard
         # error only.
         self.assertEqual(run.exit_code(), 1)
-        self.assertTrue(dialog.gone())
+        # The box goes with the program's connection, once its server has seen that
+        # close: a compositor's picture shows it until the compositor's next frame,
+        # which a loaded machine can hold back past the first look.
+        wait_for(dialog.gone, what="the question to go with the program")
         self.assertIsNone(find_dialog(self.server, NO_TEXTURE[0]))
         self.assertIn("%s: %s" % NO_TEXTURE[:2], run.stderr().splitlines())
 
